@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the program and the tests use.
+# Does nothing when all of them are present already.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake pkg-config ninja-build
+  # core libraries
+  libjpeg62-turbo-dev libturbojpeg0-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev
+  libsqlite3-dev libcurl4-openssl-dev
+  # the editor's windows
+  qt6-base-dev libgl-dev
+  # fonts of the user interface and of text items
+  fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
+  # desktop integration
+  xdg-utils
+  # tests, judges and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  imagemagick libjpeg-turbo-progs python3 libvips-tools nginx-light
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  SUDO=()
+else
+  SUDO=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${SUDO[@]}" apt-get update -qq
+"${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
