@@ -1,0 +1,29 @@
+// The editor's command line: "flb FILE" names a background-set package to import and
+// "PLUGIN FOLDER" the image browser's start folder. A switch starts with "-" or "/".
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fl {
+
+class CEditorCommandLineInfo {
+public:
+    enum PendingSwitch { kNone = 0, kPackage = 1, kPlugin = 2 };
+
+    // One argument after the program name, the switch character already removed.
+    void ParseParam(const std::string& param, bool isSwitch, bool isLast);
+    // Feeds every argument through ParseParam.
+    void ParseCommandLine(const std::vector<std::string>& args);
+
+    // Whether an argument is a switch: "-word", or "/word" when the word holds no further
+    // "/" and names nothing on disk (so absolute paths stay plain arguments).
+    static bool IsSwitch(const std::string& arg);
+
+    int pendingSwitch = kNone;
+    std::optional<std::string> packageFile;
+    std::optional<std::string> pluginFolder;
+};
+
+}  // namespace fl

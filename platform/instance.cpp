@@ -1,0 +1,171 @@
+// Single-instance lock and hand-over channel.
+#include "platform/instance.h"
+
+#include "platform/paths.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace fl::platform {
+
+namespace {
+
+constexpr char kMagic[4] = {'F', 'L', 'I', 'N'};
+constexpr size_t kHeaderSize = 16;  // magic, kind, data id, length
+
+// Per-user base name: the runtime folder is per user already; /tmp is shared.
+std::string BasePath(const std::string& name) {
+    std::string dir = RuntimeFolder();
+    if (dir == "/tmp") return dir + "/" + name + "-" + std::to_string(getuid());
+    return dir + "/" + name;
+}
+
+void PutU32(unsigned char* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+uint32_t GetU32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+bool MakeAddress(const std::string& path, sockaddr_un* addr) {
+    std::memset(addr, 0, sizeof *addr);
+    addr->sun_family = AF_UNIX;
+    if (path.size() >= sizeof addr->sun_path) return false;
+    std::memcpy(addr->sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+// Reads exactly n bytes before the deadline; false on timeout, error or end of stream.
+bool ReadExact(int fd, unsigned char* buf, size_t n, int timeoutMs) {
+    size_t got = 0;
+    while (got < n) {
+        pollfd p{fd, POLLIN, 0};
+        int r = ::poll(&p, 1, timeoutMs);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        ssize_t k = ::recv(fd, buf + got, n - got, 0);
+        if (k < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (k <= 0) return false;
+        got += static_cast<size_t>(k);
+    }
+    return true;
+}
+
+bool WriteExact(int fd, const unsigned char* buf, size_t n) {
+    while (n > 0) {
+        ssize_t k = ::send(fd, buf, n, MSG_NOSIGNAL);
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) return false;
+        buf += k;
+        n -= static_cast<size_t>(k);
+    }
+    return true;
+}
+
+int Connect(const std::string& name) {
+    sockaddr_un addr;
+    if (!MakeAddress(InstanceSocketPath(name), &addr)) return -1;
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+std::string InstanceLockPath(const std::string& name) { return BasePath(name); }
+std::string InstanceSocketPath(const std::string& name) { return BasePath(name) + ".sock"; }
+
+std::unique_ptr<InstanceListener> InstanceListener::TryAcquire(const std::string& name) {
+    std::string lockPath = InstanceLockPath(name);
+    int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lockFd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(lockFd, &st) != 0 || st.st_uid != getuid() || !S_ISREG(st.st_mode) ||
+        ::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(lockFd);
+        return nullptr;
+    }
+    // We hold the lock, so a socket file left here belongs to an instance that has ended.
+    std::string socketPath = InstanceSocketPath(name);
+    ::unlink(socketPath.c_str());
+    sockaddr_un addr;
+    int fd = -1;
+    if (MakeAddress(socketPath, &addr)) fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    mode_t old = ::umask(0077);
+    bool ok = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+              ::listen(fd, 8) == 0;
+    ::umask(old);
+    if (!ok) {
+        if (fd >= 0) ::close(fd);
+        ::close(lockFd);
+        return nullptr;
+    }
+    return std::unique_ptr<InstanceListener>(new InstanceListener(lockFd, fd, socketPath));
+}
+
+InstanceListener::~InstanceListener() {
+    ::unlink(socketPath_.c_str());
+    ::close(listenFd_);
+    ::close(lockFd_);  // releases the lock
+}
+
+std::optional<InstanceRequest> InstanceListener::Accept(int timeoutMs) {
+    int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::optional<InstanceRequest> result;
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    unsigned char head[kHeaderSize];
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == getuid() &&
+        ReadExact(fd, head, sizeof head, timeoutMs) && std::memcmp(head, kMagic, 4) == 0) {
+        uint32_t kind = GetU32(head + 4);
+        uint32_t size = GetU32(head + 12);
+        if ((kind == InstanceRequest::Activate || kind == InstanceRequest::CopyData) &&
+            size <= kMaxInstanceData) {
+            InstanceRequest req;
+            req.kind = static_cast<InstanceRequest::Kind>(kind);
+            req.dataId = GetU32(head + 8);
+            req.data.resize(size);
+            if (size == 0 || ReadExact(fd, req.data.data(), size, timeoutMs)) result = std::move(req);
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+bool SendToInstance(const std::string& name, const InstanceRequest& request) {
+    if (request.data.size() > kMaxInstanceData) return false;
+    int fd = Connect(name);
+    if (fd < 0) return false;
+    unsigned char head[kHeaderSize];
+    std::memcpy(head, kMagic, 4);
+    PutU32(head + 4, request.kind);
+    PutU32(head + 8, request.dataId);
+    PutU32(head + 12, static_cast<uint32_t>(request.data.size()));
+    bool ok = WriteExact(fd, head, sizeof head) &&
+              (request.data.empty() || WriteExact(fd, request.data.data(), request.data.size()));
+    ::close(fd);
+    return ok;
+}
+
+bool InstanceReachable(const std::string& name) {
+    int fd = Connect(name);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+}  // namespace fl::platform

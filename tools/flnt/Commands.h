@@ -1,0 +1,13 @@
+// Subcommands of the flnt tool. Each takes the arguments after its name and returns the
+// process exit status; messages go to the given streams.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace fl::flnt {
+
+int RunConfig(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace fl::flnt
