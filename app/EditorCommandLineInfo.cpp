@@ -1,8 +1,6 @@
 // The editor's command line.
 #include "app/EditorCommandLineInfo.h"
 
-#include "app/FileUtil.h"
-
 #include <strings.h>
 
 namespace fl {
@@ -27,7 +25,9 @@ bool CEditorCommandLineInfo::IsSwitch(const std::string& arg) {
     if (arg.empty()) return false;
     if (arg[0] == '-') return true;
     if (arg[0] != '/') return false;
-    return arg.find('/', 1) == std::string::npos && !FileExists(arg);
+    // "/" also starts every absolute path here, so only the known switch words count.
+    const char* word = arg.c_str() + 1;
+    return strcasecmp(word, "flb") == 0 || strcasecmp(word, "PLUGIN") == 0;
 }
 
 void CEditorCommandLineInfo::ParseCommandLine(const std::vector<std::string>& args) {

@@ -17,8 +17,8 @@ public:
     // Feeds every argument through ParseParam.
     void ParseCommandLine(const std::vector<std::string>& args);
 
-    // Whether an argument is a switch: "-word", or "/word" when the word holds no further
-    // "/" and names nothing on disk (so absolute paths stay plain arguments).
+    // Whether an argument is a switch: "-word", or "/flb" and "/PLUGIN" (any case). Other
+    // arguments that start with "/" are absolute paths here, not switches.
     static bool IsSwitch(const std::string& arg);
 
     int pendingSwitch = kNone;
