@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake pkg-config ninja-build
+  # fuzz targets (libFuzzer)
+  clang libclang-rt-14-dev
   # core libraries
   libjpeg62-turbo-dev libturbojpeg0-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev
   libsqlite3-dev libcurl4-openssl-dev

@@ -1,0 +1,2 @@
+fl_add_fuzzer(fuzz_profile platform_profile_fuzz.cpp fl_platform)
+fl_add_fuzzer(fuzz_version_block platform_version_fuzz.cpp fl_platform)
