@@ -10,6 +10,5 @@ function(fl_add_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${FL_TEST_DIR})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${FL_TEST_DIR}
-    PROPERTIES ENVIRONMENT "FL_PROGRAM_DIR=${FL_PROGRAM_DIR};FL_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -343,7 +343,9 @@ bool CheckElfFile(const std::string& path, std::vector<LoadSegment>* segments, s
         return Fail(why, "not a shared library of this machine");
     }
     uint64_t phEnd = static_cast<uint64_t>(eh.e_phoff) + uint64_t{eh.e_phnum} * sizeof(ElfW(Phdr));
-    if (phEnd > fileSize) return Fail(why, "file is truncated");
+    uint64_t shEnd = static_cast<uint64_t>(eh.e_shoff) + uint64_t{eh.e_shnum} * eh.e_shentsize;
+    // The section headers come last in the file; a cut anywhere shows there.
+    if (phEnd > fileSize || shEnd > fileSize) return Fail(why, "file is truncated");
     std::vector<ElfW(Phdr)> ph(eh.e_phnum);
     if (!ReadAt(fd, ph.data(), ph.size() * sizeof(ElfW(Phdr)), static_cast<off_t>(eh.e_phoff))) {
         return Fail(why, "file is truncated");

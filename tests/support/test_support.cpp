@@ -59,15 +59,9 @@ int RunCommand(const std::string& command, std::string* out) {
     return WEXITSTATUS(status);
 }
 
-std::string ProgramDir() {
-    const char* d = std::getenv("FL_PROGRAM_DIR");
-    return d ? d : "";
-}
+std::string ProgramDir() { return FL_TEST_PROGRAM_DIR; }
 
-std::string SourceDir() {
-    const char* d = std::getenv("FL_SOURCE_DIR");
-    return d ? d : "";
-}
+std::string SourceDir() { return FL_TEST_SOURCE_DIR; }
 
 std::string ShellQuote(const std::string& s) {
     std::string q = "'";

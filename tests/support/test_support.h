@@ -30,7 +30,7 @@ std::vector<uint8_t> ReadBytes(const std::string& path);
 // Standard output is captured into *out when given.
 int RunCommand(const std::string& command, std::string* out = nullptr);
 
-// The program folder (build/bin) and the source tree, as passed by ctest.
+// The program folder (build/bin) and the source tree of this build.
 std::string ProgramDir();
 std::string SourceDir();
 

@@ -1,0 +1,1 @@
+fl_add_fuzzer(fuzz_resource_catalogue resource_catalogue_fuzz.cpp fl_platform)
