@@ -1,6 +1,7 @@
 // Single-instance lock and hand-over channel.
 #include "platform/instance.h"
 
+#include "platform/bytes.h"
 #include "platform/paths.h"
 
 #include <cerrno>
@@ -25,15 +26,6 @@ std::string BasePath(const std::string& name) {
     std::string dir = RuntimeFolder();
     if (dir == "/tmp") return dir + "/" + name + "-" + std::to_string(getuid());
     return dir + "/" + name;
-}
-
-void PutU32(unsigned char* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
-uint32_t GetU32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 bool MakeAddress(const std::string& path, sockaddr_un* addr) {
@@ -131,13 +123,13 @@ std::optional<InstanceRequest> InstanceListener::Accept(int timeoutMs) {
     unsigned char head[kHeaderSize];
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == getuid() &&
         ReadExact(fd, head, sizeof head, timeoutMs) && std::memcmp(head, kMagic, 4) == 0) {
-        uint32_t kind = GetU32(head + 4);
-        uint32_t size = GetU32(head + 12);
+        uint32_t kind = GetLe32(head + 4);
+        uint32_t size = GetLe32(head + 12);
         if ((kind == InstanceRequest::Activate || kind == InstanceRequest::CopyData) &&
             size <= kMaxInstanceData) {
             InstanceRequest req;
             req.kind = static_cast<InstanceRequest::Kind>(kind);
-            req.dataId = GetU32(head + 8);
+            req.dataId = GetLe32(head + 8);
             req.data.resize(size);
             if (size == 0 || ReadExact(fd, req.data.data(), size, timeoutMs)) result = std::move(req);
         }
@@ -152,9 +144,9 @@ bool SendToInstance(const std::string& name, const InstanceRequest& request) {
     if (fd < 0) return false;
     unsigned char head[kHeaderSize];
     std::memcpy(head, kMagic, 4);
-    PutU32(head + 4, request.kind);
-    PutU32(head + 8, request.dataId);
-    PutU32(head + 12, static_cast<uint32_t>(request.data.size()));
+    SetLe32(head + 4, request.kind);
+    SetLe32(head + 8, request.dataId);
+    SetLe32(head + 12, static_cast<uint32_t>(request.data.size()));
     bool ok = WriteExact(fd, head, sizeof head) &&
               (request.data.empty() || WriteExact(fd, request.data.data(), request.data.size()));
     ::close(fd);

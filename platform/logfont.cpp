@@ -1,6 +1,7 @@
 // The 60-byte logical-font record.
 #include "platform/logfont.h"
 
+#include "platform/bytes.h"
 #include "platform/codepage.h"
 
 #include <cstring>
@@ -9,15 +10,8 @@ namespace fl::platform {
 
 namespace {
 
-void Put32(uint8_t* p, int32_t v) {
-    auto u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
-}
-
-int32_t Get32(const uint8_t* p) {
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
+void Put32(uint8_t* p, int32_t v) { SetLe32(p, static_cast<uint32_t>(v)); }
+int32_t Get32(const uint8_t* p) { return static_cast<int32_t>(GetLe32(p)); }
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // Loading Resource.so and reading its catalogue; every offset and length is checked first.
 #include "platform/resource_module.h"
 
+#include "platform/bytes.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -29,11 +31,8 @@ constexpr size_t kMaxIconImages = 16;
 // A resource module is a few megabytes; anything far larger is not one of ours.
 constexpr uint64_t kMaxModuleFileSize = 512ull << 20;
 
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Get32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
+uint16_t Get16(const uint8_t* p) { return GetLe16(p); }
+uint32_t Get32(const uint8_t* p) { return GetLe32(p); }
 
 // Sequential reader over a byte span; every read is checked, a failed read latches.
 class Reader {

@@ -1,6 +1,7 @@
 // Drawing the images of images.txt: buttons in their three looks, pictures, cursors, icons.
 #include "tools/resbuild/Artwork.h"
 
+#include "platform/bytes.h"
 #include "tools/resbuild/Paint.h"
 
 #include <QBuffer>
@@ -225,15 +226,8 @@ platform::ResourceImage ToResourceImage(const QImage& src) {
     return out;
 }
 
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
+void Put16(std::vector<uint8_t>& out, uint32_t v) { platform::AppendLe16(out, v); }
+void Put32(std::vector<uint8_t>& out, uint32_t v) { platform::AppendLe32(out, v); }
 
 // A Windows BMP file: 24 bits, bottom-up, rows padded to 4 bytes, 96 dots per inch.
 std::vector<uint8_t> ToBmp(const QImage& src) {

@@ -1,6 +1,8 @@
 // Building the resource catalogue that Resource.so embeds.
 #include "tools/resbuild/CatalogueWriter.h"
 
+#include "platform/bytes.h"
+
 #include <cstring>
 #include <tuple>
 
@@ -8,19 +10,10 @@ namespace fl::resbuild {
 
 namespace {
 
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
+void Put16(std::vector<uint8_t>& out, uint32_t v) { platform::AppendLe16(out, v); }
+void Put32(std::vector<uint8_t>& out, uint32_t v) { platform::AppendLe32(out, v); }
 
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
-void Set32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
+void Set32(std::vector<uint8_t>& out, size_t at, uint32_t v) { platform::SetLe32(out.data() + at, v); }
 
 void PutImage(std::vector<uint8_t>& out, const platform::ResourceImage& img) {
     Put16(out, static_cast<uint32_t>(img.width));
