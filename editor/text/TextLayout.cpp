@@ -96,7 +96,7 @@ int TextLayout::Overhang() const {
     return o;
 }
 
-void TextLayout::DrawInto(PixelBuffer& target, const Rect& boxIn, const Rect& clipIn) const {
+void TextLayout::DrawInto(PixelBuffer& target, const Rect& boxIn, const Rect& clipIn, uint32_t colour) const {
     if (!face_ || lines_.empty() || target.BitsPerPixel() != 24) return;
     const Size size = Measure();
     const int o = Overhang();
@@ -117,7 +117,7 @@ void TextLayout::DrawInto(PixelBuffer& target, const Rect& boxIn, const Rect& cl
             if (Intersect(r, box).IsEmpty()) continue;
             int x = r.left;
             for (const Char& c : line.chars) {
-                DrawChar(target, clip, c, x, r.top, c.advance, r.Height());
+                DrawChar(target, clip, c, x, r.top, c.advance, r.Height(), colour);
                 x += c.advance;
             }
         }
@@ -132,7 +132,7 @@ void TextLayout::DrawInto(PixelBuffer& target, const Rect& boxIn, const Rect& cl
         if (Intersect(r, box).IsEmpty()) continue;
         int y = r.top;
         for (const Char& c : line.chars) {
-            DrawChar(target, clip, c, r.left, y, r.Width(), c.advance);
+            DrawChar(target, clip, c, r.left, y, r.Width(), c.advance, colour);
             y += c.advance;
         }
     }
@@ -140,7 +140,7 @@ void TextLayout::DrawInto(PixelBuffer& target, const Rect& boxIn, const Rect& cl
 
 // Draws one character centred in its cell, blending the text colour by the ink coverage.
 void TextLayout::DrawChar(PixelBuffer& target, const Rect& clip, const Char& c, int cellLeft, int cellTop,
-                          int cellWidth, int cellHeight) const {
+                          int cellWidth, int cellHeight, uint32_t colour) const {
     platform::GlyphImage g = face_->Render(c.bytes);
     if (g.coverage.empty()) return;
     // The character's own cell (advance along the line, height across it), centred.
@@ -149,7 +149,7 @@ void TextLayout::DrawChar(PixelBuffer& target, const Rect& clip, const Char& c, 
     int x0 = cellLeft + (cellWidth - ownWidth) / 2 + g.left;
     int y0 = cellTop + (cellHeight - ownHeight) / 2 + g.top;
 
-    const int blue = (colour_ >> 16) & 0xFF, green = (colour_ >> 8) & 0xFF, red = colour_ & 0xFF;
+    const int blue = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, red = colour & 0xFF;
     const int yStart = std::max(y0, clip.top), yEnd = std::min(y0 + g.height, clip.bottom);
     const int xStart = std::max(x0, clip.left), xEnd = std::min(x0 + g.width, clip.right);
     for (int y = yStart; y < yEnd; ++y) {

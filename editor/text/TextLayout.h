@@ -46,8 +46,10 @@ public:
     // The greatest leading overhang of any line.
     int Overhang() const;
 
-    // Draws every line into the box on a 24-bit target, touching no pixel outside `clip`.
-    void DrawInto(PixelBuffer& target, const Rect& box, const Rect& clip) const;
+    // Draws every line into the box on a 24-bit target, touching no pixel outside `clip`,
+    // in the layout's colour or the one given.
+    void DrawInto(PixelBuffer& target, const Rect& box, const Rect& clip) const { DrawInto(target, box, clip, colour_); }
+    void DrawInto(PixelBuffer& target, const Rect& box, const Rect& clip, uint32_t colour) const;
 
 private:
     struct Char {
@@ -63,7 +65,7 @@ private:
         int thickness = 0; // across the line: the tallest character cell
     };
     void DrawChar(PixelBuffer& target, const Rect& clip, const Char& c, int cellLeft, int cellTop, int cellWidth,
-                  int cellHeight) const;
+                  int cellHeight, uint32_t colour) const;
 
     platform::LogFont font_;
     std::unique_ptr<platform::FontFace> face_;

@@ -1,38 +1,22 @@
 #include "editor/text/TextLayout.h"
 
-#include "imaging/Dib.h"
-#include "platform/codepage.h"
 #include "tests/support/test_support.h"
+#include "tests/text/text_test_util.h"
 
 #include <gtest/gtest.h>
 
 namespace fl {
 namespace {
 
-// CP932 bytes of UTF-8 test text.
-std::string Sjis(const std::string& utf8) { return platform::Utf8ToCp932(utf8).value(); }
+using test::Sjis;
+using test::White;
 
 class TextTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { platform::SetFontAliasFile(test::ProgramDir() + "/fonts.conf"); }
 
     // "ＭＳ ゴシック" at `points` on a 96-dpi surface, optionally for vertical writing.
-    static platform::LogFont Gothic(int points, bool vertical = false) {
-        platform::LogFont f;
-        f.height = points * 10;
-        f.charSet = 128;
-        f.SetFaceName(Sjis("ＭＳ ゴシック"));
-        if (vertical) MakeVerticalFace(f);
-        return f;
-    }
-
-    // A white 24-bit top-down bitmap.
-    static CDib White(int w, int h) {
-        CDib dib;
-        EXPECT_TRUE(dib.Create(w, -h, 24));
-        for (int y = 0; y < h; ++y) std::fill(dib.Row(y), dib.Row(y) + w * 3, 0xFF);
-        return dib;
-    }
+    static platform::LogFont Gothic(int points, bool vertical = false) { return test::Gothic(points * 10, vertical); }
 
     // Bounding box of pixels darker than mid grey inside a rectangle; empty when none.
     static Rect Ink(const CDib& dib, const Rect& r) {
