@@ -1,7 +1,9 @@
 // File helpers of the editor.
 #include "app/FileUtil.h"
 
+#include "imaging/JpegImage.h"
 #include "platform/fs.h"
+#include "platform/resource_module.h"
 #include "platform/version_info.h"
 
 #include <atomic>
@@ -15,9 +17,6 @@
 #include <vector>
 
 namespace fl {
-
-// Whether the JPEG library can read the header parameters of the file (JpegCheck.cpp).
-bool JpegHeaderReadable(const std::string& path);
 
 namespace {
 
@@ -223,7 +222,8 @@ int SniffImageType(const std::string& path, bool checkJpeg) {
     unsigned magic = static_cast<unsigned>(head[0]) << 8 | head[1];
     if (magic == 0x424D) return 1;
     if (magic != 0xFFD8) return 0;
-    if (checkJpeg && !JpegHeaderReadable(path)) return 0;
+    int width = 0, height = 0;
+    if (checkJpeg && !CJpegImage::GetSize(path, width, height)) return 0;
     return 2;
 }
 
@@ -240,6 +240,14 @@ std::string VersionString(const std::string& file, int fieldIndex) {
     std::snprintf(query, sizeof query, "\\StringFileInfo\\%04lx%04lx\\%s", pair >> 16, pair & 0xFFFF,
                   platform::kVersionFieldNames[fieldIndex]);
     return block->Query(query).value_or(std::string());
+}
+
+bool LoadResourceJpeg(const platform::ResourceModule* module, std::string_view name, CDib& target) {
+    if (!module) module = platform::CurrentResourceModule();
+    if (!module) return false;
+    std::span<const uint8_t> bytes = module->FindNamed(platform::kJpegResourceType, name);
+    if (bytes.empty()) return false;
+    return CJpegImage::ReadToDib(bytes, target, 0);
 }
 
 int ScreenDpiX() { return g_screenDpiX.load(); }

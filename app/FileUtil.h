@@ -6,6 +6,11 @@
 
 namespace fl {
 
+class CDib;
+namespace platform {
+class ResourceModule;
+}
+
 // Joins a folder and a name with one separator and resolves "." and ".."; an absolute
 // name stands on its own.
 std::string JoinPath(std::string_view dir, std::string_view name);
@@ -56,6 +61,11 @@ int SniffImageType(const std::string& path, bool checkJpeg);
 // One of the twelve standard version fields (0 "Comments" ... 3 "FileVersion" ...
 // 11 "SpecialBuild") from a binary's version block; "" when anything is missing.
 std::string VersionString(const std::string& file, int fieldIndex);
+
+// Decodes the JPEG resource of type 5000 with this name from the module (the process's
+// resource module when null) into a new 24-bit top-down bitmap of the image's size.
+// False when the resource is missing or cannot be decoded; the target is then unchanged.
+bool LoadResourceJpeg(const platform::ResourceModule* module, std::string_view name, CDib& target);
 
 // The screen's horizontal pixels per logical inch, measured once at start-up; 96 until then.
 int ScreenDpiX();

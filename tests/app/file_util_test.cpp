@@ -1,6 +1,8 @@
 #include "app/FileUtil.h"
 
+#include "imaging/Dib.h"
 #include "platform/fs.h"
+#include "platform/resource_module.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +201,27 @@ TEST(FileUtil, ScreenDpi) {
     EXPECT_EQ(ScreenDpiX(), 120);
     SetScreenDpiX(0);
     EXPECT_EQ(ScreenDpiX(), 96);
+}
+
+}  // namespace
+}  // namespace fl
+
+namespace fl {
+namespace {
+
+TEST(FileUtil, LoadResourceJpegFromTheShippedModule) {
+    std::string error;
+    auto module = platform::ResourceModule::Load(test::ProgramDir() + "/Resource.so", &error);
+    ASSERT_TRUE(module) << error;
+    CDib dib;
+    ASSERT_TRUE(LoadResourceJpeg(module.get(), "background", dib));  // names match without regard to case
+    EXPECT_GT(dib.Width(), 0);
+    EXPECT_FALSE(dib.IsBottomUp());
+    EXPECT_EQ(dib.BitsPerPixel(), 24);
+    CDib untouched;
+    EXPECT_FALSE(LoadResourceJpeg(module.get(), "NO_SUCH_PICTURE", untouched));
+    EXPECT_TRUE(untouched.IsNull());
+    EXPECT_FALSE(LoadResourceJpeg(nullptr, "BACKGROUND", untouched));  // no module loaded in this process
 }
 
 }  // namespace

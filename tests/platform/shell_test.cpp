@@ -33,7 +33,7 @@ TEST_F(ShellTest, OpensTheTargetDetached) {
     std::string go = dir_ / "go";
     // The opener waits for a file that we create only after ShellOpen returned: had
     // ShellOpen waited for the opener, the opener would give up and say so.
-    InstallOpener("i=0; while [ ! -e " + test::ShellQuote(go) + " ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
+    InstallOpener("i=0; while [ ! -e " + test::ShellQuote(go) + " ] && [ $i -lt 200 ]; do /bin/sleep 0.05; i=$((i+1)); done\n"
                   "if [ -e " + test::ShellQuote(go) + " ]; then r=\"$1\"; else r=waited; fi\n"
                   "/bin/echo \"$r\" > " + test::ShellQuote(log) + ".tmp && /bin/mv " + test::ShellQuote(log) + ".tmp " + test::ShellQuote(log) + "\n");
     ASSERT_TRUE(ShellOpen("https://example.invalid/order?id=1&x=2"));
