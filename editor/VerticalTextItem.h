@@ -1,0 +1,21 @@
+// VerticalTextItem: a vertical (top to bottom, right to left) text box (kind 2). Unlike
+// horizontal text its box is set by the user; the laid-out text is centred inside it.
+#pragma once
+
+#include "editor/TextItem.h"
+
+namespace fl {
+
+class VerticalTextItem : public TextItem {
+public:
+    VerticalTextItem();
+
+    // The bounds of the laid-out text inside the box, in page units.
+    const Rect& TextBounds() const { return textBounds_; }
+    void SetTextBounds(const Rect& r) { textBounds_ = r; }
+
+private:
+    Rect textBounds_;
+};
+
+}  // namespace fl
