@@ -6,7 +6,6 @@
 #include "platform/resource_module.h"
 #include "platform/version_info.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +19,6 @@ namespace fl {
 
 namespace {
 
-std::atomic<int> g_screenDpiX{96};
 
 std::string_view FileNamePart(std::string_view path) {
     size_t slash = path.rfind('/');
@@ -250,7 +248,5 @@ bool LoadResourceJpeg(const platform::ResourceModule* module, std::string_view n
     return CJpegImage::ReadToDib(bytes, target, 0);
 }
 
-int ScreenDpiX() { return g_screenDpiX.load(); }
-void SetScreenDpiX(int dpi) { g_screenDpiX.store(dpi > 0 ? dpi : 96); }
 
 }  // namespace fl

@@ -1,6 +1,8 @@
 // File helpers of the editor. None of them throws: failures are false or an empty string.
 #pragma once
 
+#include "platform/display.h"
+
 #include <string>
 #include <string_view>
 
@@ -68,7 +70,7 @@ std::string VersionString(const std::string& file, int fieldIndex);
 bool LoadResourceJpeg(const platform::ResourceModule* module, std::string_view name, CDib& target);
 
 // The screen's horizontal pixels per logical inch, measured once at start-up; 96 until then.
-int ScreenDpiX();
-void SetScreenDpiX(int dpi);
+using platform::ScreenDpiX;
+using platform::SetScreenDpiX;
 
 }  // namespace fl

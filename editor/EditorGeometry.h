@@ -7,6 +7,10 @@
 
 namespace fl {
 
+// Page units are output pixels: the cover is laid out at 260 pixels per inch, pages at 271.
+inline constexpr int kCoverResolution = 260;
+inline constexpr int kPageResolution = 271;
+
 struct Point {
     int x = 0;
     int y = 0;

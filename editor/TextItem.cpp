@@ -1,5 +1,8 @@
-// Horizontal text items: properties and the box rules the canvas relies on.
+// Horizontal text items: properties, fitting the box to the text, screen and page drawing.
 #include "editor/TextItem.h"
+
+#include "editor/text/TextDrawing.h"
+#include "platform/display.h"
 
 namespace fl {
 
@@ -11,7 +14,12 @@ platform::LogFont DefaultTextFont() {
 
 TextItem::TextItem() : TextItem(kTextKind) {}
 
-TextItem::TextItem(int kind) : PageItem(kind) { props_.font = DefaultTextFont(); }
+TextItem::TextItem(int kind) : PageItem(kind) {
+    props_.font = DefaultTextFont();
+    TextScratch::AddUser();
+}
+
+TextItem::~TextItem() { TextScratch::RemoveUser(); }
 
 Rect TextItem::ResizedRect(int code, Point delta, int grid) const {
     return ResizeBox(PlacementRect(), code, delta, MinItemSize, grid);
@@ -21,10 +29,45 @@ void TextItem::ApplyResize(int code, Point from, Point to, int grid) {
     SetRect(ResizedRect(code, Difference(from, to), grid));
 }
 
-// The text engine measures and draws the text; until it is there the box keeps its size
-// and nothing is drawn.
-void TextItem::FitToText(bool) {}
-void TextItem::Draw(PixelBuffer&, double, bool) {}
-void TextItem::Render(PixelBuffer&, bool) {}
+bool TextItem::MakeLayout(TextLayout& layout, bool useCoverResolution) const {
+    const bool vertical = Kind() == kVerticalTextKind;
+    const int dpi = platform::ScreenDpiX();
+    platform::LogFont font = props_.font;
+    font.height = FontHeightFor(props_.size, dpi, useCoverResolution ? kCoverResolution : kPageResolution);
+    if (vertical) MakeVerticalFace(font);
+    if (!layout.Set(dpi, font, props_.text)) return false;
+    layout.SetColour(props_.colour);
+    layout.SetAlignment(vertical ? 0 : props_.alignment);
+    layout.SetCentred(vertical);
+    return true;
+}
+
+bool TextItem::NeedsFit(Size measured) const {
+    const Rect& box = PlacementRect();
+    return measured.width != box.Width() || measured.height != box.Height();
+}
+
+void TextItem::FitToText(bool useCoverResolution) {
+    TextLayout layout;
+    if (!MakeLayout(layout, useCoverResolution)) return;
+    const Size s = layout.Measure();
+    const Rect& box = PlacementRect();
+    SetRect({box.left, box.top, box.left + s.width, box.top + s.height});
+}
+
+void TextItem::Draw(PixelBuffer& target, double scale, bool fullPage) {
+    TextLayout layout;
+    if (!MakeLayout(layout, fullPage)) return;
+    if (NeedsFit(layout.Measure())) FitToText(fullPage);
+    const Rect& box = PlacementRect();
+    const Rect at = ScaleRect(box, scale);
+    DrawTextBlended(target, layout, {box.Width(), box.Height()}, scale, props_.colour, at.left, at.top);
+}
+
+void TextItem::Render(PixelBuffer& target, bool fullPage) {
+    TextLayout layout;
+    if (!MakeLayout(layout, fullPage)) return;
+    RenderTextDirect(target, layout, PlacementRect());
+}
 
 }  // namespace fl

@@ -1,6 +1,6 @@
 // TextItem: a horizontal text box on a page (kind 1), and the properties that both text kinds
-// share. The box follows the text: it is never resized by handles. Measuring and drawing
-// belong to the text engine.
+// share. The box follows the text: it is never resized by handles. The text engine measures
+// and draws it; while a text item exists the shared text scratch surface does too.
 #pragma once
 
 #include <cstdint>
@@ -25,9 +25,12 @@ struct TextProperties {
 // The default font record of new text: face "ＭＳ ゴシック".
 platform::LogFont DefaultTextFont();
 
+class TextLayout;
+
 class TextItem : public PageItem {
 public:
     TextItem();
+    ~TextItem() override;
 
     const TextProperties& Properties() const { return props_; }
     void SetProperties(const TextProperties& props) { props_ = props; }
@@ -42,8 +45,13 @@ public:
     // the text, measured at the cover resolution when useCoverResolution is set.
     virtual void FitToText(bool useCoverResolution);
 
+    // Lays the text out at the cover or the page resolution. False when no font can be opened.
+    bool MakeLayout(TextLayout& layout, bool useCoverResolution) const;
+
 protected:
     explicit TextItem(int kind);
+    // Whether a measured size no longer matches what the item holds, so it must fit again.
+    virtual bool NeedsFit(Size measured) const;
 
 private:
     TextProperties props_;

@@ -1,8 +1,24 @@
-// Vertical text items.
+// Vertical text items: the box is the user's; the text is centred in it.
 #include "editor/VerticalTextItem.h"
+
+#include "editor/text/TextLayout.h"
 
 namespace fl {
 
 VerticalTextItem::VerticalTextItem() : TextItem(kVerticalTextKind) {}
+
+bool VerticalTextItem::NeedsFit(Size measured) const {
+    return measured.width != textBounds_.Width() || measured.height != textBounds_.Height();
+}
+
+void VerticalTextItem::FitToText(bool useCoverResolution) {
+    TextLayout layout;
+    if (!MakeLayout(layout, useCoverResolution)) return;
+    const Size s = layout.Measure();
+    const Rect& box = PlacementRect();
+    const int left = static_cast<int>((int64_t{box.left} + box.right) / 2) - s.width / 2;
+    const int top = static_cast<int>((int64_t{box.top} + box.bottom) / 2) - s.height / 2;
+    textBounds_ = {left, top, left + s.width, top + s.height};
+}
 
 }  // namespace fl

@@ -14,6 +14,12 @@ public:
     const Rect& TextBounds() const { return textBounds_; }
     void SetTextBounds(const Rect& r) { textBounds_ = r; }
 
+    // The box stays; the text bounds are centred in it.
+    void FitToText(bool useCoverResolution) override;
+
+protected:
+    bool NeedsFit(Size measured) const override;
+
 private:
     Rect textBounds_;
 };

@@ -7,13 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "editor/EditorGeometry.h"
 #include "imaging/Geometry.h"
 
 namespace fl {
 
 inline constexpr int kFormatCount = 9;
-inline constexpr int kCoverResolution = 260;
-inline constexpr int kPageResolution = 271;
 
 // floor(mm * resolution / 25.4 + 0.5).
 int MmToPixels(int mm, int resolution);
