@@ -176,7 +176,17 @@ std::unique_ptr<FontFace> FontFace::Open(const LogFont& font, int emPixels, std:
         descent = Ceil26(-face->size->metrics.descender);
     }
 
+    // Stroke places from the font's own tables where it has them.
+    int thickness = face->units_per_EM ? static_cast<int>(std::lround(double(face->underline_thickness) * emPixels / face->units_per_EM)) : 0;
+    int underline = face->units_per_EM ? static_cast<int>(std::lround(-double(face->underline_position) * emPixels / face->units_per_EM)) : 0;
+    int strikeOut = (os2 && os2->version != 0xFFFF && face->units_per_EM)
+                        ? static_cast<int>(std::lround(double(os2->yStrikeoutPosition) * emPixels / face->units_per_EM))
+                        : ascent / 3;
+
     std::unique_ptr<FontFace> result(new FontFace(std::move(impl)));
+    result->underlineOffset_ = std::max(1, underline);
+    result->strikeOutOffset_ = std::max(1, strikeOut);
+    result->strokeThickness_ = std::max(1, thickness);
     result->vertical_ = vertical;
     result->ascent_ = ascent;
     result->descent_ = descent;

@@ -53,6 +53,11 @@ public:
     int Ascent() const { return ascent_; }
     int Descent() const { return descent_; }
     int Height() const { return ascent_ + descent_; }
+    // Where underline and strike-out strokes go: their distance below (underline) and above
+    // (strike-out) the baseline, and their thickness, in pixels.
+    int UnderlineOffset() const { return underlineOffset_; }
+    int StrikeOutOffset() const { return strikeOutOffset_; }
+    int StrokeThickness() const { return strokeThickness_; }
     // The family fontconfig chose, for diagnostics.
     const std::string& Family() const { return family_; }
 
@@ -72,6 +77,9 @@ private:
     bool vertical_ = false;
     int ascent_ = 0;
     int descent_ = 0;
+    int underlineOffset_ = 0;
+    int strikeOutOffset_ = 0;
+    int strokeThickness_ = 1;
     std::string family_;
 };
 

@@ -118,6 +118,7 @@ void TextLayout::DrawInto(PixelBuffer& target, const Rect& boxIn, const Rect& cl
             int x = r.left;
             for (const Char& c : line.chars) {
                 DrawChar(target, clip, c, x, r.top, c.advance, r.Height(), colour);
+                DrawStrokes(target, clip, c, x, r.top, c.advance, r.Height(), colour);
                 x += c.advance;
             }
         }
@@ -133,7 +134,36 @@ void TextLayout::DrawInto(PixelBuffer& target, const Rect& boxIn, const Rect& cl
         int y = r.top;
         for (const Char& c : line.chars) {
             DrawChar(target, clip, c, r.left, y, r.Width(), c.advance, colour);
+            DrawStrokes(target, clip, c, r.left, y, r.Width(), c.advance, colour);
             y += c.advance;
+        }
+    }
+}
+
+void TextLayout::DrawStrokes(PixelBuffer& target, const Rect& clip, const Char& c, int cellLeft, int cellTop,
+                             int cellWidth, int cellHeight, uint32_t colour) const {
+    if (!font_.underline && !font_.strikeOut) return;
+    const uint8_t bgr[3] = {static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
+                            static_cast<uint8_t>(colour)};
+    auto fill = [&](Rect r) {
+        r = Intersect(r, clip);
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) std::copy(bgr, bgr + 3, target.Row(y) + x * 3);
+    };
+    const int t = face_->StrokeThickness();
+    // Offsets across the line from the cell's start side to a stroke below the baseline by d.
+    auto across = [&](int below) { return face_->Ascent() + below; };
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 0 && !font_.underline) continue;
+        if (pass == 1 && !font_.strikeOut) continue;
+        const int at = across(pass == 0 ? face_->UnderlineOffset() : -face_->StrikeOutOffset());
+        if (!vertical_) {
+            const int top = cellTop + (cellHeight - c.metrics.cy) / 2 + at;
+            fill({cellLeft, top, cellLeft + c.advance, top + t});
+        } else {
+            // The line is turned clockwise: what lies below the baseline lies to its left.
+            const int right = cellLeft + (cellWidth - c.metrics.cy) / 2 + c.metrics.cy - at;
+            fill({right - t, cellTop, right, cellTop + c.advance});
         }
     }
 }

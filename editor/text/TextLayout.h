@@ -66,6 +66,9 @@ private:
     };
     void DrawChar(PixelBuffer& target, const Rect& clip, const Char& c, int cellLeft, int cellTop, int cellWidth,
                   int cellHeight, uint32_t colour) const;
+    // Underline and strike-out of one character's cell, as the font record asks.
+    void DrawStrokes(PixelBuffer& target, const Rect& clip, const Char& c, int cellLeft, int cellTop, int cellWidth,
+                     int cellHeight, uint32_t colour) const;
 
     platform::LogFont font_;
     std::unique_ptr<platform::FontFace> face_;

@@ -203,3 +203,43 @@ TEST_F(TextTest, WritesASamplePictureForPeopleToLookAt) {
 
 }  // namespace
 }  // namespace fl
+
+namespace fl {
+namespace {
+
+// Underline runs the whole line below the glyphs; in vertical text it runs down the left
+// of the column, as the turned line's underside.
+TEST_F(TextTest, UnderlineFollowsTheLine) {
+    for (bool vertical : {false, true}) {
+        platform::LogFont f = Gothic(24, vertical);
+        TextLayout plain, underlined;
+        ASSERT_TRUE(plain.Set(96, f, Sjis("あいう")));
+        f.underline = 1;
+        ASSERT_TRUE(underlined.Set(96, f, Sjis("あいう")));
+        Size s = plain.Measure();
+        Rect box{10, 10, 10 + s.width, 10 + s.height};
+        CDib a = White(200, 200), b = White(200, 200);
+        plain.DrawInto(a, box, box);
+        underlined.DrawInto(b, box, box);
+        // The stroke: pixels inked only in the underlined picture.
+        Rect stroke{200, 200, 0, 0};
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (b.Row(y)[x * 3] < 128 && a.Row(y)[x * 3] >= 128) {
+                    stroke = {std::min(stroke.left, x), std::min(stroke.top, y), std::max(stroke.right, x + 1),
+                              std::max(stroke.bottom, y + 1)};
+                }
+        ASSERT_FALSE(stroke.IsEmpty()) << vertical;
+        Rect ink = Ink(a, {0, 0, 200, 200});
+        if (!vertical) {
+            EXPECT_GE(stroke.Width(), s.width - 2);
+            EXPECT_GE(stroke.top, ink.bottom - 2);  // below the glyphs
+        } else {
+            EXPECT_GE(stroke.Height(), s.height - 2);
+            EXPECT_LE(stroke.right, ink.left + 2);  // left of the glyphs
+        }
+    }
+}
+
+}  // namespace
+}  // namespace fl
