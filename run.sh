@@ -3,7 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
-jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j "$jobs"
+./scripts/build.sh build -DCMAKE_BUILD_TYPE=Release
 exec build/bin/foliant "$@"
