@@ -52,7 +52,7 @@ void TextItem::FitToText(bool useCoverResolution) {
     if (!MakeLayout(layout, useCoverResolution)) return;
     const Size s = layout.Measure();
     const Rect& box = PlacementRect();
-    SetRect({box.left, box.top, box.left + s.width, box.top + s.height});
+    SetRect({box.left, box.top, AddSaturated(box.left, s.width), AddSaturated(box.top, s.height)});
 }
 
 void TextItem::Draw(PixelBuffer& target, double scale, bool fullPage) {

@@ -16,9 +16,9 @@ void VerticalTextItem::FitToText(bool useCoverResolution) {
     if (!MakeLayout(layout, useCoverResolution)) return;
     const Size s = layout.Measure();
     const Rect& box = PlacementRect();
-    const int left = static_cast<int>((int64_t{box.left} + box.right) / 2) - s.width / 2;
-    const int top = static_cast<int>((int64_t{box.top} + box.bottom) / 2) - s.height / 2;
-    textBounds_ = {left, top, left + s.width, top + s.height};
+    const int left = AddSaturated(static_cast<int>((int64_t{box.left} + box.right) / 2), -(s.width / 2));
+    const int top = AddSaturated(static_cast<int>((int64_t{box.top} + box.bottom) / 2), -(s.height / 2));
+    textBounds_ = {left, top, AddSaturated(left, s.width), AddSaturated(top, s.height)};
 }
 
 }  // namespace fl

@@ -1,6 +1,7 @@
 // Drawing laid-out text onto pages.
 #include "editor/text/TextDrawing.h"
 
+#include "editor/EditorGeometry.h"
 #include "imaging/Resample.h"
 
 #include <algorithm>
@@ -23,7 +24,8 @@ bool TooLarge(Size s, Size limit) { return s.width > limit.width || s.height > l
 
 int FontHeightFor(int points, int screenDpi, int resolution) {
     if (screenDpi <= 0) return 0;
-    return static_cast<int>(static_cast<double>(points) / screenDpi * resolution * 10);
+    // Sizes come from files too: an absurd one saturates rather than overflowing.
+    return TruncToInt(static_cast<double>(points) / screenDpi * resolution * 10);
 }
 
 void TextScratch::AddUser() {

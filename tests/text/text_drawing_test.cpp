@@ -22,7 +22,8 @@ protected:
 
 TEST(TextDrawing, FontHeightForResolution) {
     struct Case { int points, dpi, resolution, height; };
-    const Case cases[] = {{12, 96, 271, 338}, {12, 96, 260, 325}, {9, 120, 271, 203}, {400, 96, 96, 4000}, {12, 0, 271, 0}};
+    const Case cases[] = {{12, 96, 271, 338}, {12, 96, 260, 325}, {9, 120, 271, 203}, {400, 96, 96, 4000}, {12, 0, 271, 0},
+                         {2147483647, 96, 271, 2147483647}, {-2147483647 - 1, 96, 271, -2147483647 - 1}};
     for (const Case& c : cases) EXPECT_EQ(FontHeightFor(c.points, c.dpi, c.resolution), c.height) << c.points;
 }
 

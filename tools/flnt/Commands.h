@@ -9,5 +9,10 @@
 namespace fl::flnt {
 
 int RunConfig(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Project files and background sets: the exit status is the operation's result code.
+int RunInfo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunResave(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunSets(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace fl::flnt

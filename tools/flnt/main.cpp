@@ -11,7 +11,11 @@ const char kUsage[] =
     "usage: flnt COMMAND [ARGS]\n"
     "\n"
     "commands:\n"
-    "  config [get ID | set ID VALUE]   the editor's settings\n";
+    "  config [get ID | set ID VALUE]   the editor's settings\n"
+    "  info FILE                        what a project file or background-set package holds\n"
+    "  resave IN OUT                    open a project file and save it again as the current type\n"
+    "  import PACKAGE                   install a background-set package\n"
+    "  sets --format CODE --kind N      the background sets offered for a format and page kind\n";
 
 }  // namespace
 
@@ -24,6 +28,10 @@ int main(int argc, char** argv) {
     std::string command = args[0];
     args.erase(args.begin());
     if (command == "config") return fl::flnt::RunConfig(args, std::cout, std::cerr);
+    if (command == "info") return fl::flnt::RunInfo(args, std::cout, std::cerr);
+    if (command == "resave") return fl::flnt::RunResave(args, std::cout, std::cerr);
+    if (command == "import") return fl::flnt::RunImport(args, std::cout, std::cerr);
+    if (command == "sets") return fl::flnt::RunSets(args, std::cout, std::cerr);
     std::cerr << "flnt: unknown command \"" << command << "\"\n" << kUsage;
     return 2;
 }
