@@ -20,6 +20,7 @@ packages=(
   # tests, judges and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   imagemagick libjpeg-turbo-progs python3 libvips-tools nginx-light
+  xvfb xdotool x11-utils  # the editor's smoke test: virtual X server, window lookup, input
 )
 
 missing=()

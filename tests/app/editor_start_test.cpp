@@ -10,10 +10,11 @@ namespace {
 
 class EditorStart : public ::testing::Test {
 protected:
-    // Runs a program with a private data and runtime folder; returns its exit status.
+    // Runs a program with a private data and runtime folder, without a display; returns its
+    // exit status.
     int Run(const std::string& program, const std::string& args, std::string* out, std::string* err) {
         std::string errFile = dir_ / "stderr";
-        int status = test::RunCommand("XDG_DATA_HOME=" + test::ShellQuote(dir_ / "share") +
+        int status = test::RunCommand("QT_QPA_PLATFORM=offscreen XDG_DATA_HOME=" + test::ShellQuote(dir_ / "share") +
                                           " XDG_RUNTIME_DIR=" + test::ShellQuote(dir_.path()) + " " +
                                           test::ShellQuote(program) + " " + args + " 2>" + test::ShellQuote(errFile),
                                       out);
@@ -34,11 +35,16 @@ TEST_F(EditorStart, MissingResourceModuleIsReportedAndNothingElseHappens) {
 
 TEST_F(EditorStart, FirstStartPreparesTheDataFolder) {
     std::string out, err;
-    ASSERT_EQ(Run(test::ProgramDir() + "/foliant", "-PLUGIN /media/card", &out, &err), 0) << err;
-    EXPECT_FALSE(out.empty());  // the application title from the resource module
+    // --smoke-exit closes the window as soon as it is up and prints its title and geometry.
+    ASSERT_EQ(Run(test::ProgramDir() + "/foliant", "-PLUGIN /media/card --smoke-exit", &out, &err), 0) << err;
+    EXPECT_EQ(out.rfind("Foliant", 0), 0u) << out;  // the application title from the resource module
+    EXPECT_NE(out.find("\n800x600+"), std::string::npos) << out;  // a first run opens at 800 x 600
     std::string ini = test::ReadAll(dir_ / "share/FLNT/FLNT.INI");
     EXPECT_NE(ini.find("[SERVER]"), std::string::npos);
     EXPECT_NE(ini.find("DIRECTLY=/media/card"), std::string::npos);
+    // Closing saved the placement.
+    EXPECT_NE(ini.find("MAXIMIZE=0"), std::string::npos);
+    EXPECT_NE(ini.find("WIDTH=800"), std::string::npos);
 }
 
 TEST_F(EditorStart, SecondStartHandsItsPackageToTheFirst) {
