@@ -78,13 +78,22 @@ frame=$(find_window 'Foliant' 800x600) || fail "no main window"
 read -r fx fy < <(origin "$frame")
 # A click closes the splash window that stands over the middle of the screen.
 click 640 512
-sleep 0.5
-shot "$frame" start.png
+# On a busy machine the first paint may come late: look again for up to 10 seconds.
+for _ in $(seq 30); do
+  shot "$frame" start.png
+  [ "$(spread "$shots/start.png")" -gt 40 ] && break
+  sleep 0.3
+done
 [ "$(spread "$shots/start.png")" -gt 40 ] || fail "the start screen looks blank"
 
-# New: the new-book dialog, then A4 with 12 pages.
-click $((fx + 689 + 52)) $((fy + 552 + 20))
-dialog=$(find_window '.' 550x410) || fail "no new-book dialog"
+# New: the new-book dialog, then A4 with 12 pages. A click that came while the splash was
+# still closing is repeated.
+dialog=""
+for _ in 1 2 3; do
+  click $((fx + 689 + 52)) $((fy + 552 + 20))
+  dialog=$(find_window '.' 550x410) && break
+done
+[ -n "$dialog" ] || fail "no new-book dialog"
 read -r dx dy < <(origin "$dialog")
 shot "$dialog" newbook.png
 click $((dx + 381 + 75)) $((dy + 63 + 12))

@@ -1,4 +1,6 @@
 // flnt render: the order's files (the cover and every page) or one preview image of a project.
+#include "tools/flnt/RenderCommands.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
@@ -10,7 +12,6 @@
 #include "platform/fs.h"
 #include "render/PageRenderer.h"
 #include "tools/flnt/CommandSupport.h"
-#include "tools/flnt/RenderCommands.h"
 #include "upload/TerminalProgress.h"
 
 namespace fl::flnt {
@@ -195,7 +196,10 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
     CBook book;
     if (!LoadProjectForOrder("render", a.project, book, scratch.Path(), err)) return kExitFailed;
-    if (InterruptFlag::Interrupted()) return kExitInterrupted;
+    if (InterruptFlag::Interrupted()) {
+        err << "flnt render: interrupted\n";
+        return kExitInterrupted;
+    }
     if (!MakeFolder(a.outdir, err)) return kExitFailed;
     return a.preview ? RenderPreviewFile(book, a, out, err) : RenderOrderFiles(book, a, out, err);
 }

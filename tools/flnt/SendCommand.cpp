@@ -1,6 +1,9 @@
 // flnt send: orders a project as a printed book: renders the cover and the pages, uploads
 // them to the print service of the settings file and prints (and opens) the order page.
+#include "tools/flnt/RenderCommands.h"
+
 #include <cstdio>
+#include <memory>
 #include <ostream>
 
 #include "app/AppFolders.h"
@@ -10,7 +13,6 @@
 #include "render/PageRenderer.h"
 #include "resources/resource_ids.h"
 #include "tools/flnt/CommandSupport.h"
-#include "tools/flnt/RenderCommands.h"
 #include "upload/SubmitOrder.h"
 #include "upload/TerminalProgress.h"
 

@@ -1,5 +1,6 @@
 // flnt: the editor's command-line tool.
 #include "tools/flnt/Commands.h"
+#include "tools/flnt/RenderCommands.h"
 
 #include <iostream>
 #include <string>
@@ -15,7 +16,12 @@ const char kUsage[] =
     "  info FILE                        what a project file or background-set package holds\n"
     "  resave IN OUT                    open a project file and save it again as the current type\n"
     "  import PACKAGE                   install a background-set package\n"
-    "  sets --format CODE --kind N      the background sets offered for a format and page kind\n";
+    "  sets --format CODE --kind N      the background sets offered for a format and page kind\n"
+    "  render PROJECT OUTDIR            the order's page images: 0000.jpg (cover) and 0001.jpg ...\n"
+    "  render PROJECT OUTDIR --preview cover|N [--width A]\n"
+    "                                   a preview image of the cover or of spread N\n"
+    "  send PROJECT [--no-open] [--wait-for-connection] [--dial ENTRY]\n"
+    "                                   render and send the order, then open the order page\n";
 
 }  // namespace
 
@@ -32,6 +38,8 @@ int main(int argc, char** argv) {
     if (command == "resave") return fl::flnt::RunResave(args, std::cout, std::cerr);
     if (command == "import") return fl::flnt::RunImport(args, std::cout, std::cerr);
     if (command == "sets") return fl::flnt::RunSets(args, std::cout, std::cerr);
+    if (command == "render") return fl::flnt::RunRender(args, std::cout, std::cerr);
+    if (command == "send") return fl::flnt::RunSend(args, std::cout, std::cerr);
     std::cerr << "flnt: unknown command \"" << command << "\"\n" << kUsage;
     return 2;
 }
