@@ -13,14 +13,14 @@ namespace fl::ui {
 
 namespace {
 
-struct FormatButtonSpec {
+struct FormatButtonEntry {
     int formatIndex;
     int y;
     res::ButtonImages images;
 };
 
 // The size cards from top to bottom: A4S, B5Q, A5W; in each the 12, 20 and 28 pages.
-constexpr FormatButtonSpec kButtons[9] = {
+constexpr FormatButtonEntry kButtons[9] = {
     {0, 63, res::kBtnFormat12},  {1, 91, res::kBtnFormat20},  {2, 119, res::kBtnFormat28},
     {6, 184, res::kBtnFormat12}, {7, 212, res::kBtnFormat20}, {8, 240, res::kBtnFormat28},
     {3, 305, res::kBtnFormat12}, {4, 333, res::kBtnFormat20}, {5, 361, res::kBtnFormat28},
@@ -39,14 +39,14 @@ CDlgNewBook::CDlgNewBook(QWidget* parent) : QDialog(parent) {
     const QSize client = background_.IsNull() ? QSize(kFallbackWidth, kFallbackHeight)
                                               : QSize(background_.Width(), background_.Height());
     setFixedSize(client);
-    for (const FormatButtonSpec& spec : kButtons) {
+    for (const FormatButtonEntry& entry : kButtons) {
         auto* button = new ImageButton(this);
-        SetControlIdOf(button, kFirstFormatButton + spec.formatIndex);
-        button->move(kButtonX, spec.y);
-        button->SetImages(spec.images);
-        const int index = spec.formatIndex;
+        SetControlIdOf(button, kFirstFormatButton + entry.formatIndex);
+        button->move(kButtonX, entry.y);
+        button->SetImages(entry.images);
+        const int index = entry.formatIndex;
         connect(button, &QAbstractButton::clicked, this, [this, index] { Choose(index); });
-        buttons_[spec.formatIndex] = button;
+        buttons_[entry.formatIndex] = button;
     }
 }
 

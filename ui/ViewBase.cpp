@@ -14,7 +14,7 @@ namespace fl::ui {
 
 namespace {
 
-struct TitleButtonSpec {
+struct TitleButtonEntry {
     const char* text;
     int id;
     res::ButtonImages images;
@@ -22,7 +22,7 @@ struct TitleButtonSpec {
 };
 
 // In creation order.
-const TitleButtonSpec kTitleButtons[ViewBase::kTitleButtonCount] = {
+const TitleButtonEntry kTitleButtons[ViewBase::kTitleButtonCount] = {
     {"Announce", ViewBase::kCmdAnnounce, res::kBtnAnnounce, true},
     {"Help", ViewBase::kCmdHelp, res::kBtnHelp, true},
     {"Min", ViewBase::kCmdMinimize, res::kBtnMinimize, true},
@@ -58,14 +58,14 @@ bool ViewBase::Create(QWidget* frame, int controlId) {
 
 void ViewBase::OnCreate() {
     for (int i = 0; i < kTitleButtonCount; ++i) {
-        const TitleButtonSpec& spec = kTitleButtons[i];
+        const TitleButtonEntry& entry = kTitleButtons[i];
         auto* button = new ImageButton(this);
-        button->setObjectName(QString::fromLatin1(spec.text));
-        SetControlIdOf(button, spec.id);
-        button->SetImages(spec.images);
-        const int id = spec.id;
+        button->setObjectName(QString::fromLatin1(entry.text));
+        SetControlIdOf(button, entry.id);
+        button->SetImages(entry.images);
+        const int id = entry.id;
         connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
-        button->setVisible(spec.visible);
+        button->setVisible(entry.visible);
         titleButtons_[size_t(i)] = button;
     }
     // A table that cannot be loaded only leaves the keyboard without commands.

@@ -18,6 +18,13 @@ class CCanvasWnd;
 class ImageButton;
 class ImageStatic;
 
+// One command button of an editing screen: its name, command and four images.
+struct CommandButton {
+    const char* text;
+    int id;
+    res::ButtonImages images;
+};
+
 class ViewCanvasBase : public ViewBase {
     Q_OBJECT
 public:

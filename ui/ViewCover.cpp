@@ -15,14 +15,8 @@ namespace fl::ui {
 
 namespace {
 
-struct ButtonSpec {
-    const char* text;
-    int id;
-    res::ButtonImages images;
-};
-
 // In creation order; the first seven form the left column.
-constexpr ButtonSpec kButtons[10] = {
+constexpr CommandButton kButtons[10] = {
     {"Read", ViewCanvasBase::kCmdRead, res::kBtnCoverRead},
     {"Clear", ViewCanvasBase::kCmdClear, res::kBtnCoverClear},
     {"Rotate", ViewCanvasBase::kCmdRotate, res::kBtnCoverRotate},

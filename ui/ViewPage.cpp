@@ -16,14 +16,8 @@ namespace fl::ui {
 
 namespace {
 
-struct ButtonSpec {
-    const char* text;
-    int id;
-    res::ButtonImages images;
-};
-
 // In creation order; the first six form the left column.
-constexpr ButtonSpec kButtons[10] = {
+constexpr CommandButton kButtons[10] = {
     {"Read", ViewCanvasBase::kCmdRead, res::kBtnPageRead},
     {"Clear", ViewCanvasBase::kCmdClear, res::kBtnPageClear},
     {"Rotate", ViewCanvasBase::kCmdRotate, res::kBtnPageRotate},
