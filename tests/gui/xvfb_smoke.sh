@@ -10,7 +10,7 @@ set -euo pipefail
 
 program=$1
 shots=$2
-for tool in Xvfb xdotool /usr/bin/import /usr/bin/convert /usr/bin/compare; do
+for tool in Xvfb xdpyinfo xdotool /usr/bin/import /usr/bin/convert /usr/bin/compare; do
   command -v "$tool" >/dev/null || { echo "missing $tool: skipped"; exit 77; }
 done
 mkdir -p "$shots"
@@ -21,24 +21,37 @@ app_pid=""
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  # Let the server go completely, so that the next run does not meet its display.
+  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
   rm -rf "$home"
 }
 trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; cat "$home/out.log" "$home/xvfb.log" >&2 2>/dev/null; exit 1; }
 
-# A display number of our own, reported by the server itself.
-exec 5>"$home/display"
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp >"$home/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 5>&-
-# The number is complete once its line is; the server then answers.
-for _ in $(seq 100); do grep -q '^[0-9][0-9]*$' "$home/display" 2>/dev/null && break; sleep 0.1; done
-grep -q '^[0-9][0-9]*$' "$home/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$home/display")"
-if command -v xdpyinfo >/dev/null; then
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-fi
+# A display number of our own, reported by the server itself. A server that reports a number
+# but does not answer on it (a display left over from a server still shutting down) is
+# replaced by a fresh one.
+start_xvfb() {
+  rm -f "$home/display"
+  exec 5>"$home/display"
+  Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp >"$home/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  exec 5>&-
+  for _ in $(seq 100); do grep -q '^[0-9][0-9]*$' "$home/display" 2>/dev/null && break; sleep 0.1; done
+  grep -q '^[0-9][0-9]*$' "$home/display" || return 1
+  export DISPLAY=":$(head -n1 "$home/display")"
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+  return 1
+}
+started=""
+for _ in 1 2 3; do
+  if start_xvfb; then started=1; break; fi
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+done
+[ -n "$started" ] || fail "Xvfb did not start"
 
 HOME="$home" XDG_DATA_HOME="$home/share" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home" \
   QT_QPA_PLATFORM=xcb "$program" >"$home/out.log" 2>&1 &
