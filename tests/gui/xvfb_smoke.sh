@@ -44,18 +44,32 @@ start_xvfb() {
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
   return 1
 }
-started=""
-for _ in 1 2 3; do
-  if start_xvfb; then started=1; break; fi
+stop_xvfb() {
   kill "$xvfb_pid" 2>/dev/null || true
   wait "$xvfb_pid" 2>/dev/null || true
   xvfb_pid=""
+}
+start_program() {
+  HOME="$home" XDG_DATA_HOME="$home/share" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home" \
+    QT_QPA_PLATFORM=xcb "$program" >"$home/out.log" 2>&1 &
+  app_pid=$!
+}
+# The program is started on a fresh server again when it could not reach the display at all
+# (a display number that another server was still giving up); anything else is a failure.
+started=""
+for _ in 1 2 3; do
+  if ! start_xvfb; then stop_xvfb; continue; fi
+  start_program
+  sleep 1
+  if kill -0 "$app_pid" 2>/dev/null || ! grep -q 'could not connect to display' "$home/out.log"; then
+    started=1
+    break
+  fi
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=""
+  stop_xvfb
 done
-[ -n "$started" ] || fail "Xvfb did not start"
-
-HOME="$home" XDG_DATA_HOME="$home/share" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home" \
-  QT_QPA_PLATFORM=xcb "$program" >"$home/out.log" 2>&1 &
-app_pid=$!
+[ -n "$started" ] || fail "the program could not reach an X server"
 
 # The visible window of a given size whose name matches; its id.
 find_window() {
