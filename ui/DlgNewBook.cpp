@@ -1,9 +1,11 @@
 // The new-book dialog.
 #include "ui/DlgNewBook.h"
 
+#include "model/BookFormat.h"
 #include "resources/resource_ids.h"
 #include "ui/ControlId.h"
 #include "ui/DibPaint.h"
+#include "ui/DlgCommon.h"
 #include "ui/ImageButton.h"
 #include "ui/MessageBox.h"
 
@@ -35,6 +37,7 @@ constexpr int kFallbackHeight = 410;
 CDlgNewBook::CDlgNewBook(QWidget* parent) : QDialog(parent) {
     setWindowTitle(ResourceText(res::kStrCaptionNewBook));
     SetControlIdOf(this, 1000);
+    setAccessibleDescription(ResourceText(res::kStrNewBookHeading));
     LoadResourceBitmap(res::kBmpNewBookDialog, background_);
     const QSize client = background_.IsNull() ? QSize(kFallbackWidth, kFallbackHeight)
                                               : QSize(background_.Width(), background_.Height());
@@ -42,6 +45,7 @@ CDlgNewBook::CDlgNewBook(QWidget* parent) : QDialog(parent) {
     for (const FormatButtonEntry& entry : kButtons) {
         auto* button = new ImageButton(this);
         SetControlIdOf(button, kFirstFormatButton + entry.formatIndex);
+        NameControl(button, QString::fromStdString(FormatCode(entry.formatIndex)), FormatLabel(entry.formatIndex));
         button->move(kButtonX, entry.y);
         button->SetImages(entry.images);
         const int index = entry.formatIndex;

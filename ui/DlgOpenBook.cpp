@@ -7,12 +7,12 @@
 #include "resources/resource_ids.h"
 #include "ui/BookList.h"
 #include "ui/ControlId.h"
+#include "ui/DlgCommon.h"
 #include "ui/ImageButton.h"
 #include "ui/MessageBox.h"
 #include "ui/ProjectFileAccess.h"
 #include "ui/ScreenContext.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -25,31 +25,6 @@ namespace {
 
 constexpr int kListFontPoints = 12;
 
-// The look of the program's bitmap dialogs: warm paper, teal ink.
-constexpr const char* kStyle = R"(
-QDialog { background: #F8F4EC; }
-QLabel { color: #3B3530; }
-QLabel#heading { color: #1F4F48; font-size: 15px; padding-left: 8px; border-left: 4px solid #2E6B62; }
-QListWidget { background: #FFFDF8; border: 1px solid #D5C9B6; border-radius: 6px; padding: 4px; color: #3B3530; }
-QListWidget::item { padding: 5px 6px; border-radius: 4px; }
-QListWidget::item:hover { background: #EEF6F3; }
-QListWidget::item:selected { background: #2E6B62; color: #FFFFFF; }
-QPushButton { padding: 6px 16px; border: 1px solid #8FB3AC; border-radius: 5px; background: #FFFDF8; color: #1F4F48; }
-QPushButton:hover { background: #EEF6F3; }
-QPushButton:default { background: #2E6B62; border-color: #1F4F48; color: #FFFFFF; }
-QPushButton:default:hover { background: #3F8479; }
-QPushButton:disabled { background: #F4EFE6; border-color: #D5C9B6; color: #B0A898; }
-)";
-
-// Shows the wait cursor while a scope runs.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 }  // namespace
 
 CDlgOpenBook::CDlgOpenBook(ScreenContext& context, QWidget* parent) : QDialog(parent), context_(context) {
@@ -57,11 +32,12 @@ CDlgOpenBook::CDlgOpenBook(ScreenContext& context, QWidget* parent) : QDialog(pa
     SetControlIdOf(this, 1006);
     if (context_.folders) context_.folders->DataPath(folder_);
 
-    setStyleSheet(QString::fromLatin1(kStyle));
-    auto* heading = new QLabel(QStringLiteral("続きを編集するフォトブックを選んでください"), this);
+    setStyleSheet(DialogStyleSheet());
+    auto* heading = new QLabel(ResourceText(res::kStrOpenHeading), this);
     heading->setObjectName(QStringLiteral("heading"));
     list_ = new QListWidget(this);
     SetControlIdOf(list_, kIdList);
+    NameControl(list_, "Books", res::kStrBookList);
     QFont font(ResourceText(res::kStrBookListFont));
     font.setPointSize(kListFontPoints);
     list_->setFont(font);
@@ -71,18 +47,17 @@ CDlgOpenBook::CDlgOpenBook(ScreenContext& context, QWidget* parent) : QDialog(pa
     note_->setWordWrap(true);
     note_->hide();
 
-    auto* openFolder = new QPushButton(QStringLiteral("保存先のフォルダを開く"), this);
-    SetControlIdOf(openFolder, kIdOpenFolder);
+    QPushButton* openFolder = MakeDialogButton(this, kIdOpenFolder, "OpenFolder", res::kStrOpenBookFolder);
     connect(openFolder, &QPushButton::clicked, this, [this] { OpenFolder(); });
 
     ok_ = new ImageButton(this, /*ownerDraw=*/false);
-    ok_->setText(QStringLiteral("開く"));
+    ok_->setText(ResourceText(res::kStrOpenButton));
     SetControlIdOf(ok_, kIdOk);
+    NameControl(ok_, "OK", res::kStrOpenButton);
     ok_->setDefault(true);
     ok_->setEnabled(false);
     connect(ok_, &QPushButton::clicked, this, [this] { accept(); });
-    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    SetControlIdOf(cancel, kIdCancel);
+    QPushButton* cancel = MakeDialogButton(this, kIdCancel, "Cancel", res::kStrButtonCancel);
     connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
 
     auto* buttons = new QHBoxLayout;
@@ -109,7 +84,7 @@ void CDlgOpenBook::Fill() {
     ProjectFileAccess* access = context_.projects;
     if (!access || !access->Available()) {
         // Said plainly rather than showing an empty list without a reason.
-        note_->setText(QStringLiteral("このバージョンでは、保存したフォトブックを開くことはできません。"));
+        note_->setText(ResourceText(res::kStrOpenUnavailable));
         note_->show();
         return;
     }

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 namespace fl::ui {
@@ -23,6 +25,12 @@ public:
     static int Show(QWidget* owner, uint32_t stringId, MsgButtons buttons, MsgIcon icon);
     static int ShowText(QWidget* owner, const QString& text, MsgButtons buttons, MsgIcon icon,
                         uint32_t stringId = 0);
+
+    // The box ShowText shows: Japanese buttons of the resource module with accessible names,
+    // Enter on OK or Yes, Escape on Cancel, No, or OK where it is the only button. Answer
+    // turns the button that closed it into a result.
+    static std::unique_ptr<QMessageBox> Build(QWidget* owner, const QString& text, MsgButtons buttons, MsgIcon icon);
+    static int Answer(const QMessageBox& box, MsgButtons buttons);
 
     // While set, every message box goes to the responder instead of the screen; stringId is
     // 0 for texts that are not resource strings.

@@ -15,6 +15,7 @@ public:
         return project_.Load(path, book, extractFolder);
     }
     bool LastLoadWasLegacy() const override { return project_.IsLegacy(); }
+    int Save(const std::string& path, const CBook& book) override { return project_.Save(path, book); }
 
 private:
     CProjectFile project_;

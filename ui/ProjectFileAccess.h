@@ -1,5 +1,5 @@
-// What the book dialogs need of project files: peeking a file for its format, and loading a
-// book from one. The program reads them with CProjectFile (ModelProjectFiles); tests give
+// What the book dialogs need of project files: peeking a file for its format, loading a book
+// from one and saving a book to one. The program reads them with CProjectFile (ModelProjectFiles); tests give
 // the dialogs files of their own making. Results are the ProjectResult codes.
 #pragma once
 
@@ -25,6 +25,8 @@ public:
     virtual int Load(const std::string& path, CBook& book, const std::string& extractFolder) = 0;
     // Whether the last successful load read an older file format (pictures may be missing).
     virtual bool LastLoadWasLegacy() const = 0;
+    // Writes the book to the file, replacing it only with a complete new file.
+    virtual int Save(const std::string& path, const CBook& book) = 0;
 };
 
 // A program without a project-file reader: nothing can be peeked or loaded, and every
@@ -35,6 +37,7 @@ public:
     int Peek(const std::string&, int&) override { return kProjectFileError; }
     int Load(const std::string&, CBook&, const std::string&) override { return kProjectFileError; }
     bool LastLoadWasLegacy() const override { return false; }
+    int Save(const std::string&, const CBook&) override { return kProjectFileError; }
 };
 
 }  // namespace fl::ui

@@ -4,6 +4,7 @@
 #include "resources/resource_ids.h"
 #include "ui/ControlId.h"
 #include "ui/DibPaint.h"
+#include "ui/DlgCommon.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -19,7 +20,7 @@ CSplashWnd::CSplashWnd(QWidget* over)
     setAttribute(Qt::WA_QuitOnClose, false);
     setAttribute(Qt::WA_OpaquePaintEvent);
     SetControlIdOf(this, 1014);
-    setObjectName(QStringLiteral("Splash"));
+    NameControl(this, "Splash", res::kStrSplash);
     if (LoadResourceBitmap(res::kBmpSplash, bitmap_)) {
         setFixedSize(bitmap_.Width(), bitmap_.Height());
     } else {

@@ -50,11 +50,17 @@ public:
         return loadResult;
     }
     bool LastLoadWasLegacy() const override { return legacy; }
+    int Save(const std::string& path, const CBook&) override {
+        saved.push_back(path);
+        return saveResult;
+    }
 
     int loadResult = kProjectOk;
     int loadFormat = 0;
     bool legacy = false;
+    int saveResult = kProjectOk;
     std::vector<std::string> loaded;
+    std::vector<std::string> saved;
     std::string extractedTo;
 };
 
