@@ -13,6 +13,9 @@ packages=(
   libsqlite3-dev libcurl4-openssl-dev
   # the editor's windows
   qt6-base-dev libgl-dev
+  # Japanese input through the desktop's input method: Qt 6 plugins for fcitx5 and for IBus
+  # (IBus's plugin ships in libqt6gui6 itself)
+  fcitx5-frontend-qt6 libqt6gui6
   # fonts of the user interface and of text items
   fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
   # desktop integration
