@@ -17,6 +17,9 @@ CThumbnailCtrl::CThumbnailCtrl(int cx, int cy, QWidget* parent)
     setIconSize(QSize(cx_, cy_));
     setSpacing(kCellGap);
     setUniformItemSizes(true);
+    // The cells carry no text, so the focus frame of the text would be a stray mark under the
+    // current cell; the selection shows which cell is chosen.
+    setStyleSheet(QStringLiteral("QListWidget { outline: 0; }"));
 }
 
 int CThumbnailCtrl::AddItem(int index, const QString& text, const CDib& picture, uint32_t value) {
