@@ -3,7 +3,9 @@
 // of the text dialog.
 #include "tests/gui/GuiTestSupport.h"
 
+#include "app/AppSettings.h"
 #include "resources/resource_ids.h"
+#include "ui/GridInterval.h"
 #include "ui/DialogRules.h"
 #include "ui/FontFaceList.h"
 #include "ui/NumberEdit.h"
@@ -27,6 +29,8 @@ private slots:
     void RotateAngles_data();
     void RotateAngles();
     void OptionsShowStoredValuesInRange();
+    void GridIntervalFromTheSettings_data();
+    void GridIntervalFromTheSettings();
     void ProxyChecks_data();
     void ProxyChecks();
     void PageCountKeepsTheSize();
@@ -117,6 +121,35 @@ void DialogRulesTest::OptionsShowStoredValuesInRange() {
     for (auto [stored, shown] : intervals) QCOMPARE(GridIntervalShown(stored), shown);
     const std::pair<int, int> counts[] = {{150, 100}, {100, 100}, {99, 99}, {1, 1}, {0, 1}, {-5, 1}, {10, 10}};
     for (auto [stored, shown] : counts) QCOMPARE(AnimationCountShown(stored), shown);
+}
+
+void DialogRulesTest::GridIntervalFromTheSettings_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("stored");  // -1: never written
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<int>("storedAfter");
+    QTest::newRow("grid off") << 0 << 200 << 0 << 200;
+    QTest::newRow("type 1, never written") << 1 << -1 << 50 << 50;
+    QTest::newRow("type 2, never written") << 2 << -1 << 100 << 100;
+    QTest::newRow("type 3, never written") << 3 << -1 << 200 << 200;
+    QTest::newRow("other type, never written") << 7 << -1 << 1 << 1;
+    QTest::newRow("written") << 1 << 250 << 250 << 250;
+    QTest::newRow("written 0") << 1 << 0 << 1 << 0;
+    QTest::newRow("written 401") << 2 << 401 << 1 << 401;
+    QTest::newRow("written negative") << 1 << -5 << 1 << -5;
+}
+
+void DialogRulesTest::GridIntervalFromTheSettings() {
+    QFETCH(int, type);
+    QFETCH(int, stored);
+    QFETCH(int, interval);
+    QFETCH(int, storedAfter);
+    test::TempDir dir;
+    CAppSettings settings(dir / "FLNT.INI");
+    settings.WriteInt(kSetGridType, type);
+    if (stored != -1) settings.WriteInt(kSetGridInterval, stored);
+    QCOMPARE(GridIntervalFromSettings(settings), interval);
+    QCOMPARE(settings.GetInt(kSetGridInterval, -1), type == 0 && stored == -1 ? -1 : storedAfter);
 }
 
 void DialogRulesTest::ProxyChecks_data() {
