@@ -3,6 +3,7 @@
 
 #include "app/AppSettings.h"
 #include "app/FileUtil.h"
+#include "model/AtomicFileWriter.h"
 
 namespace fl {
 
@@ -30,6 +31,11 @@ bool SetUpUserSettings(const CAppFolders& folders, UserSettingsSetup& out) {
     folders.ProgramFolder(program);
     PrepareSettingsFile(JoinPath(program, "FLNT.INI"), out.profilePath);
     return true;
+}
+
+void RemoveInterruptedSaves(const CAppFolders& folders) {
+    std::string books;
+    if (folders.DataPath(books)) AtomicFileWriter::RemoveLeftovers(books);
 }
 
 void ApplyCommandLineSettings(const CEditorCommandLineInfo& commandLine) {

@@ -25,6 +25,10 @@ struct UserSettingsSetup {
 // settings store at it. False when the data folder can be neither found nor created.
 bool SetUpUserSettings(const CAppFolders& folders, UserSettingsSetup& out);
 
+// Removes what saves that were cut short (a crash or a kill) left in the book folder; the
+// books themselves are whole, the old file or the new one. Call it while no save can run.
+void RemoveInterruptedSaves(const CAppFolders& folders);
+
 // Stores the plug-in folder of the command line as the image browser's start folder.
 void ApplyCommandLineSettings(const CEditorCommandLineInfo& commandLine);
 

@@ -28,12 +28,18 @@ Point CanvasEditor::ToPage(Point window) const {
 }
 
 void CanvasEditor::Record(std::unique_ptr<UndoRecord> record) {
-    if (undo_) undo_->Store(std::move(record));
+    const bool before = modified_ && modified_->IsModified();
+    if (undo_) undo_->Store(std::move(record), before);
     if (modified_) modified_->MarkEdit();
 }
 
 void CanvasEditor::ClearUndo() {
     if (undo_) undo_->Clear();
+}
+
+void CanvasEditor::MarkUnrecordedEdit() {
+    ClearUndo();
+    if (modified_) modified_->MarkEdit();
 }
 
 int CanvasEditor::AddPhotos(const std::vector<std::string>& files) {

@@ -1,6 +1,6 @@
 // CanvasEditor: the editor controller over pages. Screens edit only through it: it converts
 // window pixels to page units with the display scale, runs the page's editing rule, and when
-// the edit changed something records its one undo step in the book's undo slot and marks the
+// the edit changed something records its one undo step in the book's undo history and marks the
 // book modified. The page editor (the book's spreads) and the cover editor derive from it.
 #pragma once
 
@@ -13,7 +13,7 @@
 #include "editor/PhotoContext.h"
 #include "editor/TextItem.h"
 #include "editor/UndoRecord.h"
-#include "editor/UndoSlot.h"
+#include "editor/UndoHistory.h"
 #include "imaging/Dib.h"
 
 namespace fl {
@@ -48,8 +48,8 @@ public:
 
     int EditorKind() const { return editorKind_; }
 
-    // The book's undo slot and modified flag, shared by both editors.
-    void AttachBook(UndoSlot* undo, CModifiedFlag* modified) {
+    // The book's undo history and modified flag, shared by both editors.
+    void AttachBook(UndoHistory* undo, CModifiedFlag* modified) {
         undo_ = undo;
         modified_ = modified;
     }
@@ -125,14 +125,17 @@ protected:
     // Stores an undo record for an edit that succeeded and marks the book modified.
     void Record(std::unique_ptr<UndoRecord> record);
     void ClearUndo();
-    UndoSlot* UndoStore() const { return undo_; }
+    // An edit that cannot be undone (a change of the spreads themselves): the history is
+    // emptied and the book marked modified.
+    void MarkUnrecordedEdit();
+    UndoHistory* UndoStore() const { return undo_; }
 
 private:
     // A stacking command with its undo step.
     bool Reorder(bool (CanvasPage::*step)());
 
     const int editorKind_;
-    UndoSlot* undo_ = nullptr;
+    UndoHistory* undo_ = nullptr;
     CModifiedFlag* modified_ = nullptr;
     PhotoContext photoContext_;
     double inputScale_ = 1.0;

@@ -1,5 +1,5 @@
-// CModifiedFlag: whether the book has unsaved edits, with the value before the last edit so
-// that undoing that edit can restore it.
+// CModifiedFlag: whether the book has unsaved edits. The undo history sets it back when an
+// undo or redo returns to the state last saved.
 #pragma once
 
 namespace fl {
@@ -7,21 +7,14 @@ namespace fl {
 class CModifiedFlag {
 public:
     bool IsModified() const { return modified_; }
-    bool WasModifiedBeforeLastEdit() const { return before_; }
-
-    // Every recorded edit.
-    void MarkEdit() {
-        before_ = modified_;
-        modified_ = true;
-    }
-    // Undo of the last edit.
-    void RestoreBeforeLastEdit() { modified_ = before_; }
+    // Every recorded edit, and edits that cannot be undone (format and spread changes).
+    void MarkEdit() { modified_ = true; }
+    void Set(bool modified) { modified_ = modified; }
     // Load and save.
-    void Clear() { modified_ = before_ = false; }
+    void Clear() { modified_ = false; }
 
 private:
     bool modified_ = false;
-    bool before_ = false;
 };
 
 }  // namespace fl

@@ -49,6 +49,11 @@ public:
     virtual void Draw(PixelBuffer& target, double scale, bool fullPage) = 0;
     virtual void Render(PixelBuffer& target, bool fullPage) = 0;
 
+    // A copy holding what a project file stores of the item and nothing it only shows (no
+    // preview pixels, and a photo copy never deletes the file it names), for saving in the
+    // background while editing goes on. Null for items that cannot be saved.
+    virtual std::unique_ptr<PageItem> CloneForSave() const { return nullptr; }
+
     // Hit code of a page point with handle margin m.
     int HitTestItem(Point p, int m) const;
 

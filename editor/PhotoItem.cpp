@@ -80,6 +80,18 @@ int Mid(int a, int b) { return static_cast<int>((int64_t{a} + b) / 2); }
 
 PhotoItem::PhotoItem() : PageItem(kPhotoKind) {}
 
+std::unique_ptr<PageItem> PhotoItem::CloneForSave() const {
+    auto copy = std::make_unique<PhotoItem>();
+    copy->SetRect(PlacementRect());
+    copy->source_ = source_;
+    copy->ownsSource_ = false;
+    copy->imageWidth_ = imageWidth_;
+    copy->imageHeight_ = imageHeight_;
+    copy->crop_ = crop_;
+    copy->angle_ = angle_;
+    return copy;
+}
+
 PhotoItem::~PhotoItem() { DeleteOwnedFile(); }
 
 void PhotoItem::DeleteOwnedFile() {

@@ -41,6 +41,7 @@ public:
     void ApplyResize(int code, Point from, Point to, int grid) override;
     void Draw(PixelBuffer& target, double scale, bool fullPage) override;
     void Render(PixelBuffer& target, bool fullPage) override;
+    std::unique_ptr<PageItem> CloneForSave() const override;
 
     // The visible rectangle before turning: the crop mapped through the placement.
     Rect UnturnedRect() const;

@@ -14,6 +14,13 @@ platform::LogFont DefaultTextFont() {
 
 TextItem::TextItem() : TextItem(kTextKind) {}
 
+std::unique_ptr<PageItem> TextItem::CloneForSave() const {
+    auto copy = std::make_unique<TextItem>();
+    copy->SetRect(PlacementRect());
+    copy->props_ = props_;
+    return copy;
+}
+
 TextItem::TextItem(int kind) : PageItem(kind) {
     props_.font = DefaultTextFont();
     TextScratch::AddUser();

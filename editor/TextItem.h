@@ -40,6 +40,7 @@ public:
     void ApplyResize(int code, Point from, Point to, int grid) override;
     void Draw(PixelBuffer& target, double scale, bool fullPage) override;
     void Render(PixelBuffer& target, bool fullPage) override;
+    std::unique_ptr<PageItem> CloneForSave() const override;
 
     // Recomputes the box (horizontal text) or the text bounds inside it (vertical text) from
     // the text, measured at the cover resolution when useCoverResolution is set.

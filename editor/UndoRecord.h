@@ -2,6 +2,9 @@
 // book that a record is applied to (it finds the editor that made the record).
 #pragma once
 
+#include <cstddef>
+#include <memory>
+
 namespace fl {
 
 class CanvasEditor;
@@ -29,9 +32,13 @@ public:
 
     int EditorKind() const { return editorKind_; }
 
-    // Puts back what the edit overwrote. False, changing nothing, when the page the edit was
-    // made on is gone or its items are no longer those the edit left behind.
-    virtual bool Apply(UndoTarget& target) = 0;
+    // Puts back what the edit overwrote and returns the record that takes this back again
+    // (undo gives the redo step, redo the undo step). Null, changing nothing, when the page
+    // the edit was made on is gone or its items are no longer those the edit left.
+    virtual std::unique_ptr<UndoRecord> Apply(UndoTarget& target) = 0;
+
+    // Memory the record keeps alive: items it owns count their pictures and private files.
+    virtual size_t Bytes() const { return sizeof(*this); }
 
 protected:
     explicit UndoRecord(int editorKind) : editorKind_(editorKind) {}

@@ -1,7 +1,11 @@
 // The page undo records: each finds its page through the editor that made it, checks that
-// the page still holds the items the edit left, and puts back what the edit overwrote.
+// the page still holds the items the edit left, puts back what the edit overwrote, and hands
+// back the record that puts the edit back again.
 #include "editor/UndoRecords.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "editor/CanvasEditor.h"
@@ -11,51 +15,113 @@ namespace fl {
 
 namespace {
 
+// What an item keeps alive while a record owns it: a photo its preview (with the smaller
+// copies made from it) and its private file.
+size_t ItemBytes(const PageItem& item) {
+    size_t bytes = sizeof(item);
+    const auto* photo = dynamic_cast<const PhotoItem*>(&item);
+    if (!photo) return bytes + 1024;  // text: a few hundred bytes of text and layout
+    const Image24& preview = photo->Preview();
+    bytes += size_t(preview.Width()) * size_t(preview.Height()) * 3 * 4 / 3;
+    std::error_code ec;
+    const auto fileSize = std::filesystem::file_size(photo->Source(), ec);
+    if (!ec) bytes += size_t(fileSize);
+    return bytes;
+}
+
 class PageRecord : public UndoRecord {
 public:
     explicit PageRecord(UndoPlace place) : UndoRecord(place.editorKind), place_(std::move(place)) {}
 
-    bool Apply(UndoTarget& target) final {
+    std::unique_ptr<UndoRecord> Apply(UndoTarget& target) final {
         CanvasEditor* editor = target.EditorOfKind(EditorKind());
         CanvasPage* page = editor ? editor->FindPage(place_.pageId) : nullptr;
-        if (!page || page->Snapshot() != place_.itemsAfter) return false;
-        if (!Restore(*page)) return false;
+        if (!page || page->Snapshot() != place_.itemsAfter) return nullptr;
+        std::unique_ptr<PageRecord> inverse = Restore(*page);
+        if (!inverse) return nullptr;
+        inverse->place_ = PlaceAfterEdit(EditorKind(), *page);
         editor->OnUndoApplied(*page);
-        return true;
+        return inverse;
     }
 
 protected:
-    virtual bool Restore(CanvasPage& page) = 0;
+    // Puts the page back and returns the record that reverses that (its place is filled in
+    // afterwards); null when the page does not fit the record, with nothing changed.
+    virtual std::unique_ptr<PageRecord> Restore(CanvasPage& page) = 0;
+    // The place of an inverse record: this record's editor; the page is filled in by Apply.
+    UndoPlace Blank() const { return UndoPlace{EditorKind(), 0, {}}; }
 
 private:
     UndoPlace place_;
 };
 
-class AddedRecord final : public PageRecord {
+// Items to put back at their indices (undo of a delete, redo of an add), owned until then.
+class InsertItemsRecord final : public PageRecord {
 public:
-    AddedRecord(UndoPlace place, int count, bool photos) : PageRecord(std::move(place)), count_(count), photos_(photos) {}
+    InsertItemsRecord(UndoPlace place, std::vector<IndexedItem> items) : PageRecord(std::move(place)), items_(std::move(items)) {}
+
+    size_t Bytes() const override {
+        size_t bytes = sizeof(*this);
+        for (const IndexedItem& i : items_)
+            if (i.item) bytes += ItemBytes(*i.item);
+        return bytes;
+    }
 
 private:
-    bool Restore(CanvasPage& page) override {
-        const int end = photos_ ? page.PhotoCount() : static_cast<int>(page.ItemCount());
-        if (count_ < 0 || count_ > end) return false;
-        for (int i = end - 1; i >= end - count_; --i) page.RemoveItemAt(i);
-        return true;
-    }
-    int count_;
-    bool photos_;
+    std::unique_ptr<PageRecord> Restore(CanvasPage& page) override;
+    std::vector<IndexedItem> items_;  // ascending indices
 };
+
+// Items to take off at their indices (undo of an add, redo of a delete).
+class RemoveItemsRecord final : public PageRecord {
+public:
+    RemoveItemsRecord(UndoPlace place, std::vector<int> indices) : PageRecord(std::move(place)), indices_(std::move(indices)) {}
+
+private:
+    std::unique_ptr<PageRecord> Restore(CanvasPage& page) override {
+        const int count = static_cast<int>(page.ItemCount());
+        for (size_t i = 0; i < indices_.size(); ++i) {
+            if (indices_[i] < 0 || indices_[i] >= count) return nullptr;
+            if (i > 0 && indices_[i] <= indices_[i - 1]) return nullptr;
+        }
+        std::vector<IndexedItem> removed(indices_.size());
+        for (size_t i = indices_.size(); i-- > 0;) removed[i] = {indices_[i], page.RemoveItemAt(indices_[i])};
+        return std::make_unique<InsertItemsRecord>(Blank(), std::move(removed));
+    }
+    std::vector<int> indices_;  // ascending
+};
+
+std::unique_ptr<PageRecord> InsertItemsRecord::Restore(CanvasPage& page) {
+    // The indices are ascending positions in the full list, so inserting in order rebuilds
+    // it; check every step before the first item moves.
+    int count = static_cast<int>(page.ItemCount());
+    for (const IndexedItem& d : items_) {
+        if (!d.item || d.index < 0 || d.index > count) return nullptr;
+        ++count;
+    }
+    std::vector<int> indices;
+    for (IndexedItem& d : items_) {
+        indices.push_back(d.index);
+        if (!page.InsertItemAt(d.index, std::move(d.item))) return nullptr;
+    }
+    items_.clear();
+    return std::make_unique<RemoveItemsRecord>(Blank(), std::move(indices));
+}
 
 class RectsRecord final : public PageRecord {
 public:
     RectsRecord(UndoPlace place, std::vector<IndexedRect> old) : PageRecord(std::move(place)), old_(std::move(old)) {}
 
 private:
-    bool Restore(CanvasPage& page) override {
-        for (const IndexedRect& r : old_)
-            if (!page.ItemAt(r.index)) return false;
+    std::unique_ptr<PageRecord> Restore(CanvasPage& page) override {
+        std::vector<IndexedRect> now;
+        for (const IndexedRect& r : old_) {
+            const PageItem* item = page.ItemAt(r.index);
+            if (!item) return nullptr;
+            now.push_back({r.index, item->PlacementRect()});
+        }
         for (const IndexedRect& r : old_) page.ItemAt(r.index)->SetRect(r.rect);
-        return true;
+        return std::make_unique<RectsRecord>(Blank(), std::move(now));
     }
     std::vector<IndexedRect> old_;
 };
@@ -65,7 +131,11 @@ public:
     ReorderedRecord(UndoPlace place, std::vector<PageItem*> order) : PageRecord(std::move(place)), order_(std::move(order)) {}
 
 private:
-    bool Restore(CanvasPage& page) override { return page.ReorderTo(order_); }
+    std::unique_ptr<PageRecord> Restore(CanvasPage& page) override {
+        std::vector<PageItem*> now = page.Order();
+        if (!page.ReorderTo(order_)) return nullptr;
+        return std::make_unique<ReorderedRecord>(Blank(), std::move(now));
+    }
     std::vector<PageItem*> order_;
 };
 
@@ -75,36 +145,17 @@ public:
         : PageRecord(std::move(place)), index_(index), old_(std::move(old)), oldRect_(oldRect) {}
 
 private:
-    bool Restore(CanvasPage& page) override {
+    std::unique_ptr<PageRecord> Restore(CanvasPage& page) override {
         auto* text = dynamic_cast<TextItem*>(page.ItemAt(index_));
-        if (!text) return false;
+        if (!text) return nullptr;
+        auto inverse = std::make_unique<TextChangedRecord>(Blank(), index_, text->Properties(), text->PlacementRect());
         text->SetProperties(old_);
         text->SetRect(oldRect_);
-        return true;
+        return inverse;
     }
     int index_;
     TextProperties old_;
     Rect oldRect_;
-};
-
-class DeletedRecord final : public PageRecord {
-public:
-    DeletedRecord(UndoPlace place, std::vector<IndexedItem> deleted) : PageRecord(std::move(place)), deleted_(std::move(deleted)) {}
-
-private:
-    bool Restore(CanvasPage& page) override {
-        // The indices were taken in ascending order from the full list, so inserting in the
-        // same order rebuilds it; check every step before the first item moves.
-        int count = static_cast<int>(page.ItemCount());
-        for (const IndexedItem& d : deleted_) {
-            if (!d.item || d.index < 0 || d.index > count) return false;
-            ++count;
-        }
-        for (IndexedItem& d : deleted_) page.InsertItemAt(d.index, std::move(d.item));
-        deleted_.clear();
-        return true;
-    }
-    std::vector<IndexedItem> deleted_;
 };
 
 class RotatedRecord final : public PageRecord {
@@ -112,11 +163,15 @@ public:
     RotatedRecord(UndoPlace place, std::vector<IndexedAngle> old) : PageRecord(std::move(place)), old_(std::move(old)) {}
 
 private:
-    bool Restore(CanvasPage& page) override {
-        for (const IndexedAngle& a : old_)
-            if (!page.ItemAt(a.index)) return false;
+    std::unique_ptr<PageRecord> Restore(CanvasPage& page) override {
+        std::vector<IndexedAngle> now;
+        for (const IndexedAngle& a : old_) {
+            const PageItem* item = page.ItemAt(a.index);
+            if (!item) return nullptr;
+            now.push_back({a.index, item->GetAngle()});
+        }
         for (const IndexedAngle& a : old_) page.ItemAt(a.index)->SetAngle(a.angle);
-        return true;
+        return std::make_unique<RotatedRecord>(Blank(), std::move(now));
     }
     std::vector<IndexedAngle> old_;
 };
@@ -126,9 +181,12 @@ public:
     TrimmedRecord(UndoPlace place, IndexedRect old) : PageRecord(std::move(place)), old_(old) {}
 
 private:
-    bool Restore(CanvasPage& page) override {
+    std::unique_ptr<PageRecord> Restore(CanvasPage& page) override {
         auto* photo = dynamic_cast<PhotoItem*>(page.ItemAt(old_.index));
-        return photo && photo->SetCrop(old_.rect);
+        if (!photo) return nullptr;
+        const Rect now = photo->GetCrop();
+        if (!photo->SetCrop(old_.rect)) return nullptr;
+        return std::make_unique<TrimmedRecord>(Blank(), IndexedRect{old_.index, now});
     }
     IndexedRect old_;
 };
@@ -138,9 +196,10 @@ public:
     BackgroundColourRecord(UndoPlace place, uint32_t old) : PageRecord(std::move(place)), old_(old) {}
 
 private:
-    bool Restore(CanvasPage& page) override {
+    std::unique_ptr<PageRecord> Restore(CanvasPage& page) override {
+        auto inverse = std::make_unique<BackgroundColourRecord>(Blank(), page.BackgroundColour());
         page.SetBackgroundColour(old_);
-        return true;
+        return inverse;
     }
     uint32_t old_;
 };
@@ -150,9 +209,10 @@ public:
     BackgroundImageRecord(UndoPlace place, PageBackground old) : PageRecord(std::move(place)), old_(std::move(old)) {}
 
 private:
-    bool Restore(CanvasPage& page) override {
+    std::unique_ptr<PageRecord> Restore(CanvasPage& page) override {
+        auto inverse = std::make_unique<BackgroundImageRecord>(Blank(), page.Background());
         page.SetBackground(old_);
-        return true;
+        return inverse;
     }
     PageBackground old_;
 };
@@ -162,10 +222,12 @@ public:
     FramesAppliedRecord(UndoPlace place, std::vector<Rect> old) : PageRecord(std::move(place)), old_(std::move(old)) {}
 
 private:
-    bool Restore(CanvasPage& page) override {
-        if (old_.size() != size_t(page.PhotoCount())) return false;
+    std::unique_ptr<PageRecord> Restore(CanvasPage& page) override {
+        if (old_.size() != size_t(page.PhotoCount())) return nullptr;
+        std::vector<Rect> now;
+        for (size_t i = 0; i < old_.size(); ++i) now.push_back(page.ItemAt(int(i))->PlacementRect());
         for (size_t i = 0; i < old_.size(); ++i) page.ItemAt(int(i))->SetRect(old_[i]);
-        return true;
+        return std::make_unique<FramesAppliedRecord>(Blank(), std::move(now));
     }
     std::vector<Rect> old_;
 };
@@ -175,7 +237,13 @@ private:
 UndoPlace PlaceAfterEdit(int editorKind, const CanvasPage& page) { return {editorKind, page.Id(), page.Snapshot()}; }
 
 std::unique_ptr<UndoRecord> MakeAddedRecord(UndoPlace place, int count, bool photos) {
-    return std::make_unique<AddedRecord>(std::move(place), count, photos);
+    // The added items are the top `count` photos, or the last `count` items.
+    const int photoCount = static_cast<int>(std::count_if(place.itemsAfter.begin(), place.itemsAfter.end(),
+                                                          [](const PageItem* i) { return i && i->Kind() == kPhotoKind; }));
+    const int end = photos ? photoCount : static_cast<int>(place.itemsAfter.size());
+    std::vector<int> indices;
+    for (int i = std::max(0, end - count); i < end; ++i) indices.push_back(i);
+    return std::make_unique<RemoveItemsRecord>(std::move(place), std::move(indices));
 }
 std::unique_ptr<UndoRecord> MakeMovedRecord(UndoPlace place, std::vector<IndexedRect> old) {
     return std::make_unique<RectsRecord>(std::move(place), std::move(old));
@@ -190,7 +258,7 @@ std::unique_ptr<UndoRecord> MakeTextChangedRecord(UndoPlace place, int index, Te
     return std::make_unique<TextChangedRecord>(std::move(place), index, std::move(old), oldRect);
 }
 std::unique_ptr<UndoRecord> MakeDeletedRecord(UndoPlace place, std::vector<IndexedItem> deleted) {
-    return std::make_unique<DeletedRecord>(std::move(place), std::move(deleted));
+    return std::make_unique<InsertItemsRecord>(std::move(place), std::move(deleted));
 }
 std::unique_ptr<UndoRecord> MakeRotatedRecord(UndoPlace place, std::vector<IndexedAngle> old) {
     return std::make_unique<RotatedRecord>(std::move(place), std::move(old));

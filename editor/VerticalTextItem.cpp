@@ -7,6 +7,14 @@ namespace fl {
 
 VerticalTextItem::VerticalTextItem() : TextItem(kVerticalTextKind) {}
 
+std::unique_ptr<PageItem> VerticalTextItem::CloneForSave() const {
+    auto copy = std::make_unique<VerticalTextItem>();
+    copy->SetRect(PlacementRect());
+    copy->SetProperties(Properties());
+    copy->textBounds_ = textBounds_;
+    return copy;
+}
+
 bool VerticalTextItem::NeedsFit(Size measured) const {
     return measured.width != textBounds_.Width() || measured.height != textBounds_.Height();
 }

@@ -16,6 +16,7 @@ public:
 
     // The box stays; the text bounds are centred in it.
     void FitToText(bool useCoverResolution) override;
+    std::unique_ptr<PageItem> CloneForSave() const override;
 
 protected:
     bool NeedsFit(Size measured) const override;

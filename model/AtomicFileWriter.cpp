@@ -1,11 +1,13 @@
 // Complete-or-nothing replacement of a file through a temporary file and a rename.
 #include "model/AtomicFileWriter.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -70,6 +72,28 @@ bool AtomicFileWriter::Begin(const std::string& target) {
     used_ = 0;
     failed_ = false;
     return true;
+}
+
+int AtomicFileWriter::RemoveLeftovers(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        // ".XXXXXX.tmp": six characters of mkstemps' alphabet before the extension.
+        constexpr size_t kTail = 11;
+        if (name.size() <= kTail || name.compare(name.size() - 4, 4, ".tmp") != 0) continue;
+        const size_t mark = name.size() - kTail;
+        if (name[mark] != '.') continue;
+        const bool random = std::all_of(name.begin() + std::ptrdiff_t(mark) + 1, name.end() - 4,
+                                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+        if (!random) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlinkat(::dirfd(dir), name.c_str(), 0) == 0) ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 bool AtomicFileWriter::Flush() {

@@ -43,6 +43,11 @@ public:
     void Abandon();
 
     bool Failed() const { return failed_; }
+
+    // Removes the temporary files that writes cut short (a crash, a kill, a power cut) left
+    // in a folder: regular files named like ours, "<stem>.XXXXXX.tmp". Run at start-up,
+    // when no write of this program can be under way. Returns how many went.
+    static int RemoveLeftovers(const std::string& folder);
     const std::string& TempPath() const { return tempPath_; }
 
 private:

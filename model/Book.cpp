@@ -36,6 +36,7 @@ bool CBook::ChangeFormat(int index) {
     pages_.ChangeFormat(format);
     cover_.SetFormat(format);
     undo_.Clear();
+    modified_.MarkEdit();
     return true;
 }
 
@@ -44,12 +45,9 @@ void CBook::RebuildGeometry() {
     cover_.RebuildGeometry();
 }
 
-bool CBook::Undo() {
-    if (!undo_.CanUndo()) return false;
-    if (!undo_.Undo(*this)) return false;
-    modified_.RestoreBeforeLastEdit();
-    return true;
-}
+bool CBook::Undo() { return undo_.Undo(*this, modified_); }
+
+bool CBook::Redo() { return undo_.Redo(*this, modified_); }
 
 void CBook::SetPhotoContext(const PhotoContext& context) {
     pages_.SetPhotoContext(context);

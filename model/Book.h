@@ -1,5 +1,5 @@
 // CBook: the book being edited: its format, inner spreads (the page editor), cover (the cover
-// editor), the one-step undo both editors share, and the modified flag.
+// editor), the undo history both editors share, and the modified flag.
 #pragma once
 
 #include <memory>
@@ -9,7 +9,7 @@
 #include "editor/ModifiedFlag.h"
 #include "editor/PhotoContext.h"
 #include "editor/UndoRecord.h"
-#include "editor/UndoSlot.h"
+#include "editor/UndoHistory.h"
 #include "model/BookFormat.h"
 #include "model/CoverPart.h"
 #include "model/PageSet.h"
@@ -37,7 +37,7 @@ public:
     // SetFormat for a new book, which also forgets the file name and the modified marks.
     bool NewBook(int index);
     // Changes the format of a book with content (see CPageSet::ChangeFormat); the cover keeps
-    // its content. Empties the undo slot.
+    // its content. Empties the undo history and marks the book modified.
     bool ChangeFormat(int index);
 
     // Half modes and drawing areas of the spreads and the cover from the format (after the
@@ -49,15 +49,22 @@ public:
     CCoverPart& Cover() { return cover_; }
     const CCoverPart& Cover() const { return cover_; }
 
-    // Undo of the last recorded edit of either editor; restores the modified flag as it was
-    // before that edit. False when there was nothing to undo or it no longer applied.
+    // Undo of the newest recorded edit of either editor, and redo of the newest undone one;
+    // the modified flag follows (back at the state last saved it is clear). False when there
+    // was nothing to undo (redo) or the step no longer applied.
     bool Undo();
+    bool Redo();
     bool CanUndo() const { return undo_.CanUndo(); }
+    bool CanRedo() const { return undo_.CanRedo(); }
     void ClearUndo() { undo_.Clear(); }
-    UndoSlot& UndoStore() { return undo_; }
+    UndoHistory& UndoStore() { return undo_; }
 
     bool IsModified() const { return modified_.IsModified(); }
-    void ClearModified() { modified_.Clear(); }
+    // Load and save: the book equals its file.
+    void ClearModified() {
+        modified_.Clear();
+        undo_.MarkSaved();
+    }
     const CModifiedFlag& Modified() const { return modified_; }
 
     // The temporary folder and preview limit for photos placed by either editor.
@@ -73,7 +80,7 @@ private:
     std::shared_ptr<const CBookFormat> format_;
     CPageSet pages_;
     CCoverPart cover_;
-    UndoSlot undo_;
+    UndoHistory undo_;
     CModifiedFlag modified_;
 };
 

@@ -13,11 +13,12 @@ public:
     explicit SpineTitleRecord(std::optional<TextProperties> previous)
         : UndoRecord(kCoverEditor), previous_(std::move(previous)) {}
 
-    bool Apply(UndoTarget& target) override {
+    std::unique_ptr<UndoRecord> Apply(UndoTarget& target) override {
         auto* cover = dynamic_cast<CCoverPart*>(target.EditorOfKind(kCoverEditor));
-        if (!cover) return false;
+        if (!cover) return nullptr;
+        auto inverse = std::make_unique<SpineTitleRecord>(cover->SpineTitleProperties());
         cover->RestoreSpineTitle(previous_);
-        return true;
+        return inverse;
     }
 
 private:

@@ -32,6 +32,8 @@ public:
 
     // The spine title, or null.
     const VerticalTextItem* SpineTitle() const { return spineTitle_.get(); }
+    // Its properties, or none.
+    std::optional<TextProperties> SpineTitleProperties() const;
     // Sets the title (one undo step): its box is the spine, the text centred in it.
     bool SetSpineTitle(const TextProperties& props);
     // Removes the title (one undo step); false when there is none.
@@ -47,8 +49,6 @@ public:
     void RenderItems(PixelBuffer& target) override;
 
 private:
-    std::optional<TextProperties> SpineTitleProperties() const;
-
     std::unique_ptr<CanvasPage> cover_;
     std::unique_ptr<VerticalTextItem> spineTitle_;
     std::shared_ptr<const CBookFormat> format_;

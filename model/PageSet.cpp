@@ -83,7 +83,7 @@ bool CPageSet::DeleteCurrentSpread() {
     if (current_ <= 0 || current_ >= n - 1) return false;
     spreads_.erase(spreads_.begin() + current_);
     spreads_.insert(spreads_.end() - 1, std::make_unique<CanvasPage>(kHalfBoth));
-    ClearUndo();
+    MarkUnrecordedEdit();
     RebuildGeometry();
     return true;
 }
@@ -93,7 +93,7 @@ bool CPageSet::InsertSpread() {
     if (current_ <= 0 || current_ >= n - 1) return false;
     spreads_.erase(spreads_.end() - 2);
     spreads_.insert(spreads_.begin() + current_, std::make_unique<CanvasPage>(kHalfBoth));
-    ClearUndo();
+    MarkUnrecordedEdit();
     RebuildGeometry();
     return true;
 }

@@ -23,7 +23,7 @@ public:
     void SetFormat(std::shared_ptr<const CBookFormat> format);
     // Another format for a book with content: spreads are dropped from the end or empty ones
     // appended, the last spread's background set and picture move to the new last spread,
-    // and the undo slot is emptied.
+    // and the undo history is emptied.
     void ChangeFormat(std::shared_ptr<const CBookFormat> format);
 
     int SpreadCount() const { return static_cast<int>(spreads_.size()); }

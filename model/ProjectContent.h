@@ -35,7 +35,7 @@ public:
 
     // Gives the format, the spreads, the cover and the spine title to the book (and the
     // colours, when the file held them, to `customColours`) and rebuilds its geometry. The
-    // book's undo slot is emptied; its file name and modified flag are the caller's.
+    // book's undo history is emptied; its file name and modified flag are the caller's.
     // The content is empty afterwards and the extracted files belong to the book's pages.
     void InstallInto(CBook& book, CCustomColours& customColours);
 };

@@ -37,7 +37,7 @@ public:
     // Reads a project into a new book and, only when the whole file was read, puts it in
     // place of the given book's content: format, spreads, cover, spine title and (when the
     // file holds them) the custom colours; the book's file name becomes the file's name and
-    // its undo slot is emptied. On any failure the book is exactly as it was. Embedded files
+    // its undo history is emptied. On any failure the book is exactly as it was. Embedded files
     // are extracted into extractFolder (the per-user "Temp" folder).
     int Load(const std::string& path, CBook& book, const std::string& extractFolder);
 

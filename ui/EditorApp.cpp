@@ -98,6 +98,8 @@ bool CEditorApp::InitInstance(const std::vector<std::string>& args) {
         frame_.reset();
         return false;
     }
+    // This is the one running editor: nothing of ours is being saved.
+    RemoveInterruptedSaves(CAppFolders::Instance());
     frame_->show();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

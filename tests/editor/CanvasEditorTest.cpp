@@ -15,7 +15,7 @@ std::string Str(const Rect& r) {
            std::to_string(r.bottom) + ")";
 }
 
-// An editor over one page, with its own undo slot and modified flag.
+// An editor over one page, with its own undo history and modified flag.
 class OnePageEditor : public CanvasEditor {
 public:
     OnePageEditor() : CanvasEditor(kPageEditor) {
@@ -26,7 +26,7 @@ public:
     CanvasPage* FindPage(uint64_t id) override { return page.Id() == id ? &page : nullptr; }
 
     CanvasPage page;
-    UndoSlot undo;
+    UndoHistory undo;
     CModifiedFlag modified;
 };
 

@@ -1,5 +1,6 @@
-// One-step undo through the book: every record kind, the modified flag, the shared slot of
-// the two editors, and records that no longer match their page.
+// Undo and redo through the book: every record kind, sequences of edits undone to the start
+// and redone to the end, the modified flag, the history the two editors share, its bounds,
+// and records that no longer match their page.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -91,11 +92,19 @@ TEST_F(UndoTest, EveryRecordKindPutsThePageBack) {
         EXPECT_TRUE(book.CanUndo()) << c.name;
         EXPECT_TRUE(book.IsModified()) << c.name;
         EXPECT_NE(test::Signature(page()), before) << c.name;
+        const std::string after = test::Signature(page());
         EXPECT_TRUE(book.Undo()) << c.name;
         EXPECT_EQ(test::Signature(page()), before) << c.name;
         EXPECT_FALSE(book.IsModified()) << c.name;
         EXPECT_FALSE(book.CanUndo()) << c.name;
         EXPECT_FALSE(book.Undo()) << c.name;
+        ASSERT_TRUE(book.CanRedo()) << c.name;
+        EXPECT_TRUE(book.Redo()) << c.name;
+        EXPECT_EQ(test::Signature(page()), after) << c.name;
+        EXPECT_TRUE(book.IsModified()) << c.name;
+        EXPECT_FALSE(book.CanRedo()) << c.name;
+        EXPECT_TRUE(book.Undo()) << c.name;
+        EXPECT_EQ(test::Signature(page()), before) << c.name;
     }
 }
 
@@ -120,15 +129,17 @@ TEST_F(UndoTest, EditsThatChangeNothingRecordNothing) {
     EXPECT_EQ(test::Signature(page()), before);
 }
 
-TEST_F(UndoTest, OnlyTheLastOfTwoMovesIsUndone) {
+TEST_F(UndoTest, TwoMovesAreUndoneOneAtATime) {
     Select({0});
     ASSERT_TRUE(pages().MoveSelected({10, 0}, 0));
     ASSERT_TRUE(pages().MoveSelected({0, 20}, 0));
     EXPECT_TRUE(book.Undo());
     EXPECT_EQ(page().ItemAt(0)->PlacementRect(), (Rect{10, 0, 210, 150}));
-    EXPECT_FALSE(book.Undo());
-    EXPECT_EQ(page().ItemAt(0)->PlacementRect(), (Rect{10, 0, 210, 150}));
     EXPECT_TRUE(book.IsModified());
+    EXPECT_TRUE(book.Undo());
+    EXPECT_EQ(page().ItemAt(0)->PlacementRect(), (Rect{0, 0, 200, 150}));
+    EXPECT_FALSE(book.IsModified());
+    EXPECT_FALSE(book.Undo());
 }
 
 TEST_F(UndoTest, DeleteComesBackInPlaceWithItsSelection) {
@@ -150,13 +161,24 @@ TEST_F(UndoTest, DeleteComesBackInPlaceWithItsSelection) {
     EXPECT_TRUE(text->IsSelected());
 }
 
-TEST_F(UndoTest, DeletedPhotosKeepTheirFilesUntilTheRecordGoes) {
-    const std::string copy = static_cast<PhotoItem*>(page().ItemAt(0))->Source();
+TEST_F(UndoTest, PhotosKeepTheirFilesWhileAStepCanBringThemBack) {
+    const std::string deleted = static_cast<PhotoItem*>(page().ItemAt(0))->Source();
     Select({0});
     ASSERT_TRUE(pages().DeleteSelected());
-    EXPECT_TRUE(std::filesystem::exists(copy));
-    ASSERT_TRUE(pages().SetBackgroundColour(0));  // a newer record replaces the delete
-    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_TRUE(std::filesystem::exists(deleted));
+    ASSERT_TRUE(pages().SetBackgroundColour(0));  // the delete stays in the history
+    EXPECT_TRUE(std::filesystem::exists(deleted));
+    book.ClearUndo();
+    EXPECT_FALSE(std::filesystem::exists(deleted));
+
+    // Undone additions wait for a redo; a new edit forgets the redo and their files.
+    ASSERT_EQ(pages().AddPhotos({files[3]}), 1);
+    const std::string added = static_cast<PhotoItem*>(page().ItemAt(page().PhotoCount() - 1))->Source();
+    ASSERT_TRUE(book.Undo());
+    EXPECT_TRUE(std::filesystem::exists(added));
+    ASSERT_TRUE(pages().SetBackgroundColour(5));
+    EXPECT_FALSE(book.CanRedo());
+    EXPECT_FALSE(std::filesystem::exists(added));
 }
 
 TEST_F(UndoTest, AddedPhotosAreRemovedAndTextStays) {
@@ -167,6 +189,7 @@ TEST_F(UndoTest, AddedPhotosAreRemovedAndTextStays) {
     ASSERT_EQ(page().ItemCount(), 4u);
     EXPECT_EQ(page().PhotoCount(), 3);
     EXPECT_EQ(static_cast<TextItem*>(page().ItemAt(3))->Properties().text, "abc");
+    book.ClearUndo();
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp / "Temp"), {}), 3);
 }
 
@@ -203,21 +226,22 @@ TEST_F(UndoTest, ARecordNeverTouchesAPageWhoseItemsChanged) {
     EXPECT_FALSE(book.Undo());
 }
 
-TEST_F(UndoTest, BothEditorsShareOneSlot) {
+TEST_F(UndoTest, BothEditorsShareOneHistory) {
     CCoverPart& cover = book.Cover();
     ASSERT_TRUE(cover.SetBackgroundColour(0x00FF00));
-    EXPECT_EQ(book.UndoStore().Held()->EditorKind(), kCoverEditor);
     Select({0});
     ASSERT_TRUE(pages().MoveSelected({5, 5}, 0));
-    EXPECT_EQ(book.UndoStore().Held()->EditorKind(), kPageEditor);
-    ASSERT_TRUE(book.Undo());
+    ASSERT_TRUE(book.Undo());  // the page edit first
     EXPECT_EQ(page().ItemAt(0)->PlacementRect(), (Rect{0, 0, 200, 150}));
-    EXPECT_EQ(cover.CoverPage().BackgroundColour(), 0x00FF00u);  // the older cover edit stays
-    EXPECT_FALSE(book.Undo());
-
-    ASSERT_TRUE(cover.SetBackgroundColour(0x0000FF));
-    ASSERT_TRUE(book.Undo());
     EXPECT_EQ(cover.CoverPage().BackgroundColour(), 0x00FF00u);
+    ASSERT_TRUE(book.Undo());  // then the cover edit
+    EXPECT_EQ(cover.CoverPage().BackgroundColour(), 0xFFFFFFu);
+    EXPECT_FALSE(book.Undo());
+    ASSERT_TRUE(book.Redo());
+    EXPECT_EQ(cover.CoverPage().BackgroundColour(), 0x00FF00u);
+    ASSERT_TRUE(book.Redo());
+    EXPECT_EQ(page().ItemAt(0)->PlacementRect(), (Rect{5, 5, 205, 155}));
+    EXPECT_FALSE(book.Redo());
 }
 
 TEST_F(UndoTest, SpineTitleChanges) {
@@ -241,16 +265,172 @@ TEST_F(UndoTest, SpineTitleChanges) {
     EXPECT_EQ(cover.SpineTitle()->PlacementRect(), book.Format().Spine());
 }
 
-TEST_F(UndoTest, ModifiedFlagFollowsTheLastEdit) {
+TEST_F(UndoTest, ModifiedFlagIsClearExactlyAtTheSavedState) {
     ASSERT_TRUE(pages().SetBackgroundColour(1));
     ASSERT_TRUE(pages().SetBackgroundColour(2));
-    EXPECT_TRUE(book.Modified().WasModifiedBeforeLastEdit());
     ASSERT_TRUE(book.Undo());
     EXPECT_TRUE(book.IsModified());  // the first edit is still there
-    book.ClearModified();
+    book.ClearModified();            // saved with colour 1
+    ASSERT_TRUE(book.Undo());
+    EXPECT_TRUE(book.IsModified());
+    ASSERT_TRUE(book.Redo());
+    EXPECT_FALSE(book.IsModified());
+    ASSERT_TRUE(book.Redo());
+    EXPECT_TRUE(book.IsModified());
+    ASSERT_TRUE(book.Undo());
+    EXPECT_FALSE(book.IsModified());
     ASSERT_TRUE(pages().SetBackgroundColour(3));
     ASSERT_TRUE(book.Undo());
     EXPECT_FALSE(book.IsModified());
+}
+
+// The book as the user would see it: every spread and the cover with its spine title.
+std::string BookSignature(CBook& book) {
+    std::string s = test::Signature(book.Cover().CoverPage());
+    if (const auto title = book.Cover().SpineTitleProperties()) s += "|title:" + title->text;
+    for (int i = 0; i < book.Pages().SpreadCount(); ++i) s += "|" + test::Signature(*book.Pages().SpreadAt(i));
+    return s;
+}
+
+TEST_F(UndoTest, SequencesUndoToTheStartAndRedoToTheEnd) {
+    using Edit = std::function<bool(UndoTest&)>;
+    const Edit addPhotos = [](UndoTest& t) { return t.pages().AddPhotos({t.files[3], t.files[1]}) == 2; };
+    const Edit addText = [](UndoTest& t) {
+        TextProperties p;
+        p.text = "new";
+        return t.pages().AddText(p) >= 0;
+    };
+    const Edit moveFirst = [](UndoTest& t) { t.Select({0}); return t.pages().MoveSelected({40, 30}, 0); };
+    const Edit resizeSecond = [](UndoTest& t) { t.Select({1}); return t.pages().ResizeSelected(kHitRight, {0, 0}, {90, 0}, 0) == 1; };
+    const Edit deleteTwo = [](UndoTest& t) { t.Select({0, 1}); return t.pages().DeleteSelected(); };
+    const Edit rotate = [](UndoTest& t) { t.Select({0}); return t.pages().RotateSelected(90); };
+    const Edit trim = [](UndoTest& t) { t.Select({0}); return t.pages().SetTrim({20, 10, 150, 120}) == 0; };
+    const Edit front = [](UndoTest& t) { t.Select({0}); return t.pages().StackingCommand(kCmdBringToFront); };
+    const Edit colour = [](UndoTest& t) { return t.pages().SetBackgroundColour(0x123456); };
+    const Edit picture = [](UndoTest& t) { return t.pages().SetBackgroundImage({"set", 2, "/bk/0203.jpg"}); };
+    const Edit frames = [](UndoTest& t) { return t.pages().FitPhotosToFrames({{500, 500, 900, 800}, {1000, 100, 1300, 500}}); };
+    const Edit otherSpread = [](UndoTest& t) { t.pages().GoTo(3); return t.pages().AddPhotos({t.files[2]}) == 1; };
+    const Edit coverPhoto = [](UndoTest& t) { return t.book.Cover().AddPhotos({t.files[0]}) == 1; };
+    const Edit coverText = [](UndoTest& t) {
+        TextProperties p;
+        p.text = "cover";
+        return t.book.Cover().AddText(p) >= 0;
+    };
+    const Edit spine = [](UndoTest& t) {
+        TextProperties p;
+        p.text = "spine";
+        return t.book.Cover().SetSpineTitle(p);
+    };
+    // Turning back to spread 1 is no edit: it records nothing.
+    const Edit back = [](UndoTest& t) { return t.pages().GoTo(1); };
+
+    struct Sequence {
+        const char* name;
+        std::vector<std::pair<Edit, bool>> edits;  // the edit, and whether it records a step
+    };
+    const Sequence sequences[] = {
+        {"adds, moves and deletes", {{addPhotos, true}, {moveFirst, true}, {resizeSecond, true}, {deleteTwo, true}, {addText, true}}},
+        {"photo edits", {{rotate, true}, {trim, true}, {moveFirst, true}, {rotate, true}, {front, true}, {deleteTwo, true}}},
+        {"backgrounds and frames", {{colour, true}, {picture, true}, {frames, true}, {colour, true}}},
+        {"two spreads and the cover",
+         {{moveFirst, true}, {otherSpread, true}, {coverPhoto, true}, {back, false}, {deleteTwo, true}, {coverText, true}, {spine, true}}},
+    };
+    for (const Sequence& seq : sequences) {
+        book.SetFormat(0);
+        pages().GoTo(1);
+        ASSERT_EQ(pages().AddPhotos({files[0], files[1], files[2]}), 3);
+        TextProperties text;
+        text.text = "abc";
+        pages().AddText(text);
+        book.ClearUndo();
+        book.ClearModified();
+
+        std::vector<std::string> states{BookSignature(book)};
+        for (const auto& [edit, records] : seq.edits) {
+            ASSERT_TRUE(edit(*this)) << seq.name << " step " << states.size();
+            if (records) states.push_back(BookSignature(book));
+        }
+        const size_t steps = states.size() - 1;
+        ASSERT_EQ(book.UndoStore().UndoCount(), steps) << seq.name;
+        for (size_t i = steps; i-- > 0;) {
+            ASSERT_TRUE(book.Undo()) << seq.name << " undo to " << i;
+            EXPECT_EQ(BookSignature(book), states[i]) << seq.name << " undo to " << i;
+        }
+        EXPECT_FALSE(book.CanUndo()) << seq.name;
+        EXPECT_FALSE(book.IsModified()) << seq.name;
+        for (size_t i = 1; i <= steps; ++i) {
+            ASSERT_TRUE(book.Redo()) << seq.name << " redo to " << i;
+            EXPECT_EQ(BookSignature(book), states[i]) << seq.name << " redo to " << i;
+        }
+        EXPECT_FALSE(book.CanRedo()) << seq.name;
+        EXPECT_TRUE(book.IsModified()) << seq.name;
+        // And back to the start once more: redo gave proper undo steps.
+        for (size_t i = steps; i-- > 0;) ASSERT_TRUE(book.Undo()) << seq.name;
+        EXPECT_EQ(BookSignature(book), states[0]) << seq.name;
+    }
+}
+
+TEST_F(UndoTest, HistoryHoldsAtLeastAHundredStepsAndStaysBounded) {
+    for (int i = 0; i < 150; ++i) ASSERT_TRUE(pages().SetBackgroundColour(uint32_t(i + 1)));
+    EXPECT_EQ(book.UndoStore().UndoCount(), 150u);
+    for (int i = 150; i < 400; ++i) ASSERT_TRUE(pages().SetBackgroundColour(uint32_t(i + 1)));
+    EXPECT_EQ(book.UndoStore().UndoCount(), UndoHistory::kDefaultMaxSteps);
+    int undone = 0;
+    while (book.Undo()) ++undone;
+    EXPECT_EQ(undone, int(UndoHistory::kDefaultMaxSteps));
+    EXPECT_EQ(page().BackgroundColour(), uint32_t(400 - UndoHistory::kDefaultMaxSteps));
+    EXPECT_TRUE(book.IsModified());  // the oldest edits are gone, not undone
+}
+
+TEST_F(UndoTest, StepsThatOwnPhotosCountTheirBytes) {
+    // A history of 1 MB: each deleted photo (a 200 x 150 preview and its file) costs about
+    // 200 KB, so the oldest deletes go as new ones come.
+    UndoHistory small(1000, 1u << 20);
+    CanvasEditor& editor = pages();
+    editor.AttachBook(&small, nullptr);
+    for (int round = 0; round < 12; ++round) {
+        ASSERT_EQ(pages().AddPhotos({files[round % 4]}), 1);
+        Select({0});
+        ASSERT_TRUE(pages().DeleteSelected());
+        EXPECT_LE(small.Bytes(), size_t{1} << 20) << round;
+    }
+    EXPECT_LT(small.UndoCount(), 24u);
+    EXPECT_GE(small.UndoCount(), 2u);
+    // One step alone larger than the bound is still kept.
+    UndoHistory tiny(1000, 1);
+    editor.AttachBook(&tiny, nullptr);
+    Select({0});
+    ASSERT_TRUE(pages().DeleteSelected());
+    EXPECT_EQ(tiny.UndoCount(), 1u);
+    editor.AttachBook(&book.UndoStore(), nullptr);
+}
+
+TEST_F(UndoTest, FormatAndSpreadChangesEmptyTheHistory) {
+    ASSERT_TRUE(pages().SetBackgroundColour(1));
+    ASSERT_TRUE(pages().SetBackgroundColour(2));
+    ASSERT_TRUE(book.Undo());
+    ASSERT_TRUE(book.CanUndo());
+    ASSERT_TRUE(book.CanRedo());
+    book.ClearModified();
+    ASSERT_TRUE(book.ChangeFormat(1));
+    EXPECT_FALSE(book.CanUndo());
+    EXPECT_FALSE(book.CanRedo());
+    EXPECT_TRUE(book.IsModified());
+
+    book.ClearModified();
+    pages().GoTo(2);
+    ASSERT_TRUE(pages().SetBackgroundColour(3));
+    ASSERT_TRUE(book.Undo());
+    ASSERT_TRUE(pages().DeleteCurrentSpread());
+    EXPECT_FALSE(book.CanUndo());
+    EXPECT_FALSE(book.CanRedo());
+    EXPECT_TRUE(book.IsModified());
+
+    book.ClearModified();
+    pages().GoTo(2);
+    ASSERT_TRUE(pages().InsertSpread());
+    EXPECT_FALSE(book.CanUndo());
+    EXPECT_TRUE(book.IsModified());
 }
 
 }  // namespace

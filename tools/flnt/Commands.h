@@ -13,6 +13,8 @@ int RunConfig(const std::vector<std::string>& args, std::ostream& out, std::ostr
 int RunInfo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunResave(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The check before ordering: 0 clean, 1 warnings, 2 errors, 3 not checked.
+int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunSets(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace fl::flnt

@@ -16,6 +16,7 @@ const char kUsage[] =
     "  info FILE                        what a project file or background-set package holds\n"
     "  resave IN OUT                    open a project file and save it again as the current type\n"
     "  import PACKAGE                   install a background-set package\n"
+    "  check PROJECT                    check a book before ordering: 0 clean, 1 warnings, 2 errors\n"
     "  sets --format CODE --kind N      the background sets offered for a format and page kind\n"
     "  render PROJECT OUTDIR            the order's page images: 0000.jpg (cover) and 0001.jpg ...\n"
     "  render PROJECT OUTDIR --preview cover|N [--width A]\n"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     if (command == "info") return fl::flnt::RunInfo(args, std::cout, std::cerr);
     if (command == "resave") return fl::flnt::RunResave(args, std::cout, std::cerr);
     if (command == "import") return fl::flnt::RunImport(args, std::cout, std::cerr);
+    if (command == "check") return fl::flnt::RunCheck(args, std::cout, std::cerr);
     if (command == "sets") return fl::flnt::RunSets(args, std::cout, std::cerr);
     if (command == "render") return fl::flnt::RunRender(args, std::cout, std::cerr);
     if (command == "send") return fl::flnt::RunSend(args, std::cout, std::cerr);
