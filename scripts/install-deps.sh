@@ -22,7 +22,7 @@ packages=(
   xdg-utils
   # tests, judges and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  imagemagick libjpeg-turbo-progs python3 libvips-tools nginx-light
+  imagemagick libjpeg-turbo-progs python3 libvips-tools libvips-dev nginx-light
   xvfb xdotool x11-utils  # the editor's smoke test: virtual X server, window lookup, input
 )
 

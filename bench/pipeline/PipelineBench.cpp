@@ -3,6 +3,9 @@
 //
 //   fl_pipeline make WORKDIR
 //       writes the synthetic 12-megapixel photos WORKDIR/photo0.jpg ... (4000 x 3000, q 92).
+//   fl_pipeline project WORKDIR PROJECT
+//       builds the same book and saves it as the project file PROJECT (the whole-process
+//       comparison runs `flnt render` on it), then prints the plan of its upload files.
 //   fl_pipeline render WORKDIR OUTDIR [--sequential] [--full-decode]
 //       builds a 28-page A4S book in memory (two photos in frames on every page and on the
 //       cover, a text item on every spread, a spine title), renders the upload files into
@@ -26,6 +29,7 @@
 #include "editor/TextItem.h"
 #include "imaging/JpegImage.h"
 #include "model/Book.h"
+#include "model/ProjectFile.h"
 #include "platform/codepage.h"
 #include "platform/font.h"
 #include "platform/fs.h"
@@ -203,12 +207,29 @@ int Render(const std::string& work, const std::string& out, bool sequential, boo
     return 0;
 }
 
+int Project(const std::string& work, const std::string& project) {
+    platform::SetFontAliasFile(FL_FONTS_CONF);
+    CBook book;
+    Build(book, work);
+    CCustomColours colours;
+    if (CProjectFile(colours).Save(project, book) != kProjectOk) return Fail("cannot save " + project);
+    std::vector<std::string> files;
+    for (int i = 0; i <= book.Format().PageCount(); ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%04d.jpg", i);
+        files.push_back(name);
+    }
+    PrintPlan(book, files);
+    return 0;
+}
+
 }  // namespace
 }  // namespace fl
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 2 && args[0] == "make") return fl::Make(args[1]);
+    if (args.size() == 3 && args[0] == "project") return fl::Project(args[1], args[2]);
     if (args.size() >= 3 && args[0] == "render") {
         bool sequential = false, fullDecode = false;
         for (size_t i = 3; i < args.size(); ++i) {
@@ -218,5 +239,7 @@ int main(int argc, char** argv) {
         }
         return fl::Render(args[1], args[2], sequential, fullDecode);
     }
-    return fl::Fail("usage: fl_pipeline make WORKDIR | render WORKDIR OUTDIR [--sequential] [--full-decode]");
+    return fl::Fail(
+        "usage: fl_pipeline make WORKDIR | project WORKDIR PROJECT | render WORKDIR OUTDIR [--sequential] "
+        "[--full-decode]");
 }
