@@ -1,9 +1,9 @@
 // fl_thumbnail: the whole thumbnail job as one process, for timing against vipsthumbnail.
 //
 //   fl_thumbnail IN.jpg OUT.jpg WIDTH [REDUCTION]
-//       decodes IN at 1/2^REDUCTION (default: the largest of 1/8, 1/4, 1/2 that stays at least
-//       WIDTH wide), shrinks it with ShrinkFixed to WIDTH wide keeping the aspect, and writes
-//       OUT at quality 75.
+//       decodes IN upright, as a browser thumbnail is, at 1/2^REDUCTION (default: the largest
+//       of 1/8, 1/4, 1/2 that stays at least WIDTH wide), shrinks it with ShrinkFixed to WIDTH
+//       wide keeping the aspect, and writes OUT at quality 75.
 //   fl_thumbnail --make OUT.jpg WIDTH HEIGHT
 //       writes a synthetic photo of that size at quality 92.
 #include <cstdio>
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     const std::string in = argv[1], out = argv[2];
     const int target = std::atoi(argv[3]);
     int w = 0, h = 0;
-    if (target < 1 || !fl::CJpegImage::GetSize(in, w, h)) return Fail("cannot read " + in);
+    if (target < 1 || !fl::CJpegImage::GetUprightSize(in, w, h)) return Fail("cannot read " + in);
     int reduction = 0;
     if (argc == 5) {
         reduction = std::atoi(argv[4]);
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     }
     fl::CDib decoded;
     fl::ImageStatus status;
-    if (!fl::CJpegImage::ReadToDib(in, decoded, reduction, &status)) return Fail(fl::ImageStatusName(status));
+    if (!fl::CJpegImage::ReadUprightToDib(in, decoded, reduction, &status)) return Fail(fl::ImageStatusName(status));
     const int dh = std::max(1, int(int64_t{target} * decoded.Height() / decoded.Width()));
     fl::CDib thumb;
     if (!thumb.Create(target, -dh, 24) ||

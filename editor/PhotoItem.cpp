@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "editor/RotateBlit.h"
 #include "imaging/ImageLimits.h"
 #include "imaging/Resample.h"
+#include "imaging/UprightJpeg.h"
 
 namespace fl {
 
@@ -45,14 +47,47 @@ bool CopyRegularFile(int in, int out) {
     }
 }
 
+// What the private copy of a JPEG file (open as `fd`, `size` bytes) holds: the file itself, or
+// when its Exif orientation asks for a turn, the upright picture with orientation 1. Empty for
+// other files, which are copied as they are; nullopt when the file cannot be read.
+std::optional<std::vector<uint8_t>> UprightBytes(int fd, long long size) {
+    unsigned char head[2] = {0, 0};
+    if (::pread(fd, head, 2, 0) != 2 || head[0] != 0xFF || head[1] != 0xD8) return std::vector<uint8_t>();
+    std::vector<uint8_t> bytes;
+    try {
+        bytes.resize(size_t(size));
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, off_t(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return std::nullopt;
+        done += size_t(n);
+    }
+    std::vector<uint8_t> upright;
+    UprightMethod method = UprightMethod::kAlreadyUpright;
+    // A JPEG we cannot read is copied as it is: the decode after the copy reports it.
+    if (MakeUprightJpeg(bytes, upright, &method) != ImageStatus::Ok || method == UprightMethod::kAlreadyUpright)
+        return bytes;
+    return upright;
+}
+
 // Copies a regular file to a new file "fl??????.fle" in the folder; nullopt when anything
-// fails (nothing is left behind then).
+// fails (nothing is left behind then). A photo that an Exif orientation turns is copied
+// upright, with orientation 1: inside the program a photo is its stored pixels.
 std::optional<std::string> MakePrivateCopy(const std::string& source, const std::string& folder) {
     if (folder.empty()) return std::nullopt;
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (in < 0) return std::nullopt;
     struct stat st {};
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxPictureFileBytes) {
+        ::close(in);
+        return std::nullopt;
+    }
+    const std::optional<std::vector<uint8_t>> upright = UprightBytes(in, st.st_size);
+    if (!upright) {
         ::close(in);
         return std::nullopt;
     }
@@ -64,7 +99,9 @@ std::optional<std::string> MakePrivateCopy(const std::string& source, const std:
         ::close(in);
         return std::nullopt;
     }
-    const bool copied = CopyRegularFile(in, out);
+    const bool copied = upright->empty()
+                            ? CopyRegularFile(in, out)
+                            : WriteAllBytes(out, reinterpret_cast<const char*>(upright->data()), upright->size());
     ::close(in);
     if (::close(out) != 0 || !copied) {
         ::unlink(name.c_str());

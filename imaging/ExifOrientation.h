@@ -15,6 +15,10 @@ inline constexpr int kOrientationUpright = 1;
 // Anything missing, malformed or out of range gives kOrientationUpright.
 int ReadExifOrientation(std::span<const uint8_t> app1);
 
+// Rewrites the orientation entry of such a body in place; false (nothing changed) when the
+// body has no well-formed orientation entry.
+bool WriteExifOrientation(std::span<uint8_t> app1, int orientation);
+
 // True for 5..8, where the upright picture's width is the stored height.
 constexpr bool OrientationSwapsAxes(int orientation) { return orientation >= 5 && orientation <= 8; }
 

@@ -26,8 +26,9 @@ bool CreateTopDown(CDib& dib, Size size) { return dib.Create(size.width, -size.h
 bool CreateTopDown(Image24& image, Size size) { return image.Create(size.width, -size.height); }
 
 template <typename Source, typename Bitmap>
-bool Read(const Source& source, Bitmap& out, int reduction, ImageStatus* status) {
+bool Read(const Source& source, Bitmap& out, int reduction, bool upright, ImageStatus* status) {
     JpegReader reader;
+    reader.SetApplyOrientation(upright);
     ImageStatus st = ReadHeader(reader, source);
     Size size;
     if (st == ImageStatus::Ok) st = reader.SetReduction(reduction, &size);
@@ -64,20 +65,34 @@ bool EncodeWithCap(JpegWriter& writer, const PixelBuffer& src, size_t maxBytes, 
 }  // namespace
 
 bool CJpegImage::ReadToDib(const std::string& path, CDib& dib, int reduction, ImageStatus* status) {
-    return Read(path, dib, reduction, status);
+    return Read(path, dib, reduction, false, status);
 }
 
 bool CJpegImage::ReadToDib(std::span<const uint8_t> jpeg, CDib& dib, int reduction, ImageStatus* status) {
-    return Read(jpeg, dib, reduction, status);
+    return Read(jpeg, dib, reduction, false, status);
 }
 
 bool CJpegImage::ReadToImage(const std::string& path, Image24& image, int reduction, ImageStatus* status) {
-    return Read(path, image, reduction, status);
+    return Read(path, image, reduction, false, status);
 }
 
 bool CJpegImage::ReadToImage(std::span<const uint8_t> jpeg, Image24& image, int reduction,
                              ImageStatus* status) {
-    return Read(jpeg, image, reduction, status);
+    return Read(jpeg, image, reduction, false, status);
+}
+
+bool CJpegImage::ReadUprightToDib(const std::string& path, CDib& dib, int reduction, ImageStatus* status) {
+    return Read(path, dib, reduction, true, status);
+}
+
+bool CJpegImage::ReadUprightToImage(const std::string& path, Image24& image, int reduction,
+                                    ImageStatus* status) {
+    return Read(path, image, reduction, true, status);
+}
+
+bool CJpegImage::ReadUprightToImage(std::span<const uint8_t> jpeg, Image24& image, int reduction,
+                                    ImageStatus* status) {
+    return Read(jpeg, image, reduction, true, status);
 }
 
 bool CJpegImage::WriteFromDib(const std::string& path, const PixelBuffer& src, size_t maxBytes,
@@ -124,24 +139,32 @@ bool CJpegImage::IsJpeg(std::span<const uint8_t> jpeg) {
     return ReadHeader(reader, jpeg) == ImageStatus::Ok;
 }
 
-bool CJpegImage::GetSize(const std::string& path, int& width, int& height, ImageStatus* status) {
+namespace {
+
+template <typename Source>
+bool HeaderSize(const Source& source, bool upright, int& width, int& height, ImageStatus* status) {
     JpegReader reader;
-    const ImageStatus st = ReadHeader(reader, path);
+    const ImageStatus st = ReadHeader(reader, source);
     if (st != ImageStatus::Ok) return ReportStatus(st, status);
-    const Size size = reader.Info().UprightSize();
+    const JpegInfo& info = reader.Info();
+    const Size size = upright ? info.UprightSize() : Size{info.width, info.height};
     width = size.width;
     height = size.height;
     return ReportStatus(st, status);
 }
 
+}  // namespace
+
+bool CJpegImage::GetSize(const std::string& path, int& width, int& height, ImageStatus* status) {
+    return HeaderSize(path, false, width, height, status);
+}
+
 bool CJpegImage::GetSize(std::span<const uint8_t> jpeg, int& width, int& height, ImageStatus* status) {
-    JpegReader reader;
-    const ImageStatus st = ReadHeader(reader, jpeg);
-    if (st != ImageStatus::Ok) return ReportStatus(st, status);
-    const Size size = reader.Info().UprightSize();
-    width = size.width;
-    height = size.height;
-    return ReportStatus(st, status);
+    return HeaderSize(jpeg, false, width, height, status);
+}
+
+bool CJpegImage::GetUprightSize(const std::string& path, int& width, int& height, ImageStatus* status) {
+    return HeaderSize(path, true, width, height, status);
 }
 
 bool CJpegImage::CheckRendered(const std::string& path, int width, int height, int dpi) {

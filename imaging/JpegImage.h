@@ -2,10 +2,10 @@
 //
 // Reading gives 24-bit top-down bitmaps, optionally reduced by 2, 4 or 8 while decoding.
 // Grey pictures come out with three equal channels; CMYK and YCCK pictures are converted to
-// colour without a profile. The Exif orientation of camera and phone photos is honoured:
-// GetSize and the decoded pixels are the picture as it is meant to be seen, so every size and
-// rectangle a caller derives from them (a photo's size and crop) is in upright pixels.
-// CheckRendered alone looks at the frame as stored, since it checks a file we wrote.
+// colour without a profile. Sizes and pixels are the frame as stored: a photo inside a project
+// keeps its crop in those pixels, whichever program wrote the file, so the Exif orientation is
+// not applied there. The "Upright" operations apply it, for pictures shown straight from
+// outside (thumbnails of the user's files) and for making a photo's upright private copy.
 //
 // Writing encodes in memory and replaces the file once, atomically, with the final encoding.
 // Each operation exists for a file path and for bytes in memory.
@@ -34,6 +34,12 @@ public:
     static bool ReadToDib(std::span<const uint8_t> jpeg, CDib& dib, int reduction, ImageStatus* status = nullptr);
     static bool ReadToImage(const std::string& path, Image24& image, int reduction, ImageStatus* status = nullptr);
     static bool ReadToImage(std::span<const uint8_t> jpeg, Image24& image, int reduction, ImageStatus* status = nullptr);
+    // The same with the Exif orientation applied: the picture as it is meant to be seen.
+    static bool ReadUprightToDib(const std::string& path, CDib& dib, int reduction, ImageStatus* status = nullptr);
+    static bool ReadUprightToImage(const std::string& path, Image24& image, int reduction,
+                                   ImageStatus* status = nullptr);
+    static bool ReadUprightToImage(std::span<const uint8_t> jpeg, Image24& image, int reduction,
+                                   ImageStatus* status = nullptr);
 
     // Writes src (24 bits per pixel) at the first quality of 100, 95, ..., 15 whose encoding
     // is at most maxBytes long, else at quality 10 whatever its length. When dpiX and dpiY are
@@ -52,9 +58,11 @@ public:
     static bool IsJpeg(const std::string& path);
     static bool IsJpeg(std::span<const uint8_t> jpeg);
 
-    // The upright size of the picture, from the header alone.
+    // The stored size of the picture, from the header alone.
     static bool GetSize(const std::string& path, int& width, int& height, ImageStatus* status = nullptr);
     static bool GetSize(std::span<const uint8_t> jpeg, int& width, int& height, ImageStatus* status = nullptr);
+    // The size with the Exif orientation applied (axes swapped for 5..8).
+    static bool GetUprightSize(const std::string& path, int& width, int& height, ImageStatus* status = nullptr);
 
     // True only when the header reads, the frame is width x height as stored, and a JFIF
     // header gives dots per inch with both densities equal to dpi (as 16-bit values).

@@ -22,10 +22,6 @@ constexpr int kMaxScans = 100;
 // Bytes kept of each APP1 segment.
 constexpr unsigned kSavedExifBytes = 4096;
 
-// The library's own working memory (progressive files keep every coefficient): enough for
-// the largest image we accept with four full-resolution components.
-constexpr long kMaxDecoderMemory = long(kMaxImagePixels) * 8 + (64L << 20);
-
 void OnProgress(j_common_ptr cinfo) {
     auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
     if (d->input_scan_number > kMaxScans) JpegFail(cinfo, ImageStatus::Corrupt);
@@ -64,29 +60,26 @@ void MirrorRow(uint8_t* row, int width) {
     }
 }
 
-// Turns a stored picture (w x h, tightly packed rows) whose orientation is 5..8 upright into
-// dst (h x w). Upright (x, y) comes from stored column y or w-1-y and row x or h-1-x; done in
-// tiles so that both sides stay in cache.
-void Transpose(const uint8_t* stored, int w, int h, int orientation, PixelBuffer& dst) {
+// Stored rows r0 .. r0 + n - 1 of a picture w x h (tightly packed in `strip`) whose
+// orientation is 5..8, put where they belong in dst (h x w): stored (column c, row r) lands
+// on upright row c or w-1-c, column r or h-1-r.
+void PlaceTurnedRows(const uint8_t* strip, int w, int h, int r0, int n, int orientation, PixelBuffer& dst) {
     const bool flipRow = orientation == 6 || orientation == 7;
     const bool flipCol = orientation == 7 || orientation == 8;
-    constexpr int kTile = 32;
-    const size_t storedStride = size_t(w) * 3;
-    for (int y0 = 0; y0 < w; y0 += kTile) {
-        const int y1 = std::min(w, y0 + kTile);
-        for (int x0 = 0; x0 < h; x0 += kTile) {
-            const int x1 = std::min(h, x0 + kTile);
-            for (int y = y0; y < y1; ++y) {
-                uint8_t* out = dst.Row(y);
-                const int col = flipCol ? w - 1 - y : y;
-                for (int x = x0; x < x1; ++x) {
-                    const int row = flipRow ? h - 1 - x : x;
-                    std::memcpy(out + 3 * x, stored + size_t(row) * storedStride + 3 * size_t(col), 3);
-                }
-            }
+    const size_t stride = size_t(w) * 3;
+    for (int c = 0; c < w; ++c) {
+        uint8_t* out = dst.Row(flipCol ? w - 1 - c : c);
+        const uint8_t* in = strip + 3 * size_t(c);
+        for (int i = 0; i < n; ++i, in += stride) {
+            const int r = r0 + i;
+            std::memcpy(out + 3 * size_t(flipRow ? h - 1 - r : r), in, 3);
         }
     }
 }
+
+// Rows decoded at a time when turning by a quarter: the strip stays small beside the
+// destination, and each destination row is written in runs of this many pixels.
+constexpr int kTurnStripRows = 16;
 
 }  // namespace
 
@@ -102,6 +95,7 @@ struct JpegReader::State {
     bool created = false;
     bool headerRead = false;
     bool cmyk = false;
+    bool applyOrientation = false;
     JpegInfo info;
 
     ~State() {
@@ -145,7 +139,7 @@ ImageStatus JpegReader::ReadHeader() {
     if (!s.created || s.headerRead) return ImageStatus::InvalidArgument;
     if (setjmp(s.err.jump)) return s.err.status;
     jpeg_decompress_struct& c = s.cinfo;
-    c.mem->max_memory_to_use = kMaxDecoderMemory;
+    c.mem->max_memory_to_use = static_cast<long>(kMaxJpegDecoderMemory);
     s.progress.progress_monitor = OnProgress;
     c.progress = &s.progress;
     // Exif writers put IFD0, which holds the orientation, right after the TIFF header; keeping
@@ -174,7 +168,9 @@ ImageStatus JpegReader::ReadHeader() {
     return ImageStatus::Ok;
 }
 
-ImageStatus JpegReader::SetReduction(int reduction, Size* upright) {
+void JpegReader::SetApplyOrientation(bool apply) { s_->applyOrientation = apply; }
+
+ImageStatus JpegReader::SetReduction(int reduction, Size* size) {
     State& s = *s_;
     if (!s.headerRead) return ImageStatus::InvalidArgument;
     if (!IsAcceptableImageSize(s.info.width, s.info.height)) return ImageStatus::TooLarge;
@@ -201,7 +197,8 @@ ImageStatus JpegReader::SetReduction(int reduction, Size* upright) {
     jpeg_calc_output_dimensions(&c);
     const int w = static_cast<int>(c.output_width);
     const int h = static_cast<int>(c.output_height);
-    *upright = OrientationSwapsAxes(s.info.orientation) ? Size{h, w} : Size{w, h};
+    const bool swap = s.applyOrientation && OrientationSwapsAxes(s.info.orientation);
+    *size = swap ? Size{h, w} : Size{w, h};
     return ImageStatus::Ok;
 }
 
@@ -221,6 +218,40 @@ ImageStatus JpegReader::ReadScanlines(uint8_t** rows, uint8_t* cmykRow) {
             CmykRowToBgr(cmykRow, out, static_cast<int>(c.output_width), c.saw_Adobe_marker);
         }
     }
+    return FinishRead();
+}
+
+ImageStatus JpegReader::ReadTurned(PixelBuffer& dst, int orientation, uint8_t* strip, uint8_t* cmykRow) {
+    State& s = *s_;
+    if (setjmp(s.err.jump)) return s.err.status;
+    jpeg_decompress_struct& c = s.cinfo;
+    jpeg_start_decompress(&c);
+    const int w = static_cast<int>(c.output_width);
+    const int h = static_cast<int>(c.output_height);
+    const size_t stride = size_t(w) * 3;
+    uint8_t* rows[kTurnStripRows];
+    for (int i = 0; i < kTurnStripRows; ++i) rows[i] = strip + size_t(i) * stride;
+    while (c.output_scanline < c.output_height) {
+        const int r0 = static_cast<int>(c.output_scanline);
+        const int want = std::min(kTurnStripRows, h - r0);
+        int n = 0;
+        while (n < want) {
+            if (cmykRow) {
+                jpeg_read_scanlines(&c, &cmykRow, 1);
+                CmykRowToBgr(cmykRow, rows[n], w, c.saw_Adobe_marker);
+                ++n;
+            } else {
+                n += static_cast<int>(jpeg_read_scanlines(&c, rows + n, JDIMENSION(want - n)));
+            }
+        }
+        PlaceTurnedRows(strip, w, h, r0, n, orientation, dst);
+    }
+    return FinishRead();
+}
+
+ImageStatus JpegReader::FinishRead() {
+    State& s = *s_;
+    jpeg_decompress_struct& c = s.cinfo;
     // A single scan that ended with the data is whole (only the end marker is missing). With
     // several scans the input may have stopped between two of them: the later ones are lost.
     if (s.err.sawEof && jpeg_has_multiple_scans(&c)) return ImageStatus::Truncated;
@@ -234,35 +265,35 @@ ImageStatus JpegReader::Decode(PixelBuffer& dst) {
     if (!s.headerRead || s.cinfo.output_width == 0) return ImageStatus::InvalidArgument;
     const int w = static_cast<int>(s.cinfo.output_width);
     const int h = static_cast<int>(s.cinfo.output_height);
-    const int orientation = s.info.orientation;
+    const int orientation = s.applyOrientation ? s.info.orientation : kOrientationUpright;
     const bool quarter = OrientationSwapsAxes(orientation);
-    const Size upright = quarter ? Size{h, w} : Size{w, h};
-    if (dst.BitsPerPixel() != 24 || dst.Width() != upright.width || dst.Height() != upright.height)
+    const Size size = quarter ? Size{h, w} : Size{w, h};
+    if (dst.BitsPerPixel() != 24 || dst.Width() != size.width || dst.Height() != size.height)
         return ImageStatus::InvalidArgument;
 
-    // Where each decoded row goes: straight into the destination (flipped top to bottom for
-    // orientations 3 and 4), or into a packed buffer that is turned afterwards.
+    // Decoded rows go straight into the destination (flipped top to bottom for orientations
+    // 3 and 4), or, for a quarter turn, through a strip of a few stored rows.
     std::vector<uint8_t*> rows;
-    std::vector<uint8_t> stored;
+    std::vector<uint8_t> strip;
     std::vector<uint8_t> cmykRow;
     try {
-        rows.resize(size_t(h));
-        if (quarter) stored.resize(size_t(w) * 3 * size_t(h));
+        if (quarter) {
+            strip.resize(size_t(w) * 3 * kTurnStripRows);
+        } else {
+            rows.resize(size_t(h));
+        }
         if (s.cmyk) cmykRow.resize(size_t(w) * 4);
     } catch (const std::bad_alloc&) {
         return ImageStatus::OutOfMemory;
     }
-    const bool flipRows = orientation == 3 || orientation == 4;
-    for (int y = 0; y < h; ++y) {
-        rows[size_t(y)] = quarter ? stored.data() + size_t(y) * size_t(w) * 3
-                                  : dst.Row(flipRows ? h - 1 - y : y);
-    }
-    const ImageStatus st = ReadScanlines(rows.data(), s.cmyk ? cmykRow.data() : nullptr);
-    if (st != ImageStatus::Ok) return st;
+    uint8_t* cmyk = s.cmyk ? cmykRow.data() : nullptr;
+    if (quarter) return ReadTurned(dst, orientation, strip.data(), cmyk);
 
-    if (quarter) {
-        Transpose(stored.data(), w, h, orientation, dst);
-    } else if (orientation == 2 || orientation == 3) {
+    const bool flipRows = orientation == 3 || orientation == 4;
+    for (int y = 0; y < h; ++y) rows[size_t(y)] = dst.Row(flipRows ? h - 1 - y : y);
+    const ImageStatus st = ReadScanlines(rows.data(), cmyk);
+    if (st != ImageStatus::Ok) return st;
+    if (orientation == 2 || orientation == 3) {
         for (int y = 0; y < h; ++y) MirrorRow(dst.Row(y), w);
     }
     return ImageStatus::Ok;

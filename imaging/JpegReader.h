@@ -1,6 +1,6 @@
 // One JPEG decode on libjpeg-turbo, in stages: open a file or a memory buffer, read the header
-// (markers up to the first scan, cheap), choose a reduction, then decode the pixels upright
-// (Exif orientation applied) as 24-bit blue-green-red rows.
+// (markers up to the first scan, cheap), choose a reduction, then decode the pixels as 24-bit
+// blue-green-red rows: as stored, or, on request, turned upright by the Exif orientation.
 //
 // Grey, YCbCr and RGB data are converted by the library straight into the destination rows;
 // CMYK and YCCK data are converted row by row here. Reductions to 1/2, 1/4 and 1/8 are done by
@@ -46,17 +46,25 @@ public:
     ImageStatus ReadHeader();
     const JpegInfo& Info() const;
 
-    // Chooses decoding at 1/2^reduction (1..3; any other value decodes at full size) and gives
-    // the upright size of the result: ceil(stored size / 2^reduction), axes swapped when the
-    // orientation turns the picture by a quarter.
-    ImageStatus SetReduction(int reduction, Size* upright);
+    // Whether Decode applies the Exif orientation (off unless asked for). Photos inside a
+    // project are kept as stored pixels, since their crop is in those pixels; pictures from
+    // outside are shown upright. Call before SetReduction.
+    void SetApplyOrientation(bool apply);
 
-    // Decodes into dst, a 24-bit bitmap of the upright size, in either row order.
+    // Chooses decoding at 1/2^reduction (1..3; any other value decodes at full size) and gives
+    // the size of the result: ceil(stored size / 2^reduction), axes swapped when the
+    // orientation is applied and turns the picture by a quarter.
+    ImageStatus SetReduction(int reduction, Size* size);
+
+    // Decodes into dst, a 24-bit bitmap of the size SetReduction gave, in either row order.
+    // Turning by a quarter needs only a strip of stored rows beside the destination.
     ImageStatus Decode(PixelBuffer& dst);
 
 private:
     struct State;
     ImageStatus ReadScanlines(uint8_t** rows, uint8_t* cmykRow);
+    ImageStatus ReadTurned(PixelBuffer& dst, int orientation, uint8_t* strip, uint8_t* cmykRow);
+    ImageStatus FinishRead();
     std::unique_ptr<State> s_;
 };
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cmath>
 #include <sstream>
 
 #include "editor/PhotoItem.h"
@@ -62,6 +63,18 @@ double MeanDifference(const PixelBuffer& a, const PixelBuffer& b) {
     for (int y = 0; y < a.Height(); ++y)
         for (int i = 0; i < 3 * a.Width(); ++i) total += std::abs(int(a.Row(y)[i]) - int(b.Row(y)[i]));
     return a.Width() > 0 && a.Height() > 0 ? total / (3.0 * a.Width() * a.Height()) : 0.0;
+}
+
+double Psnr(const PixelBuffer& a, const PixelBuffer& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height() || a.Width() <= 0 || a.Height() <= 0) return -1;
+    double sum = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int i = 0; i < 3 * a.Width(); ++i) {
+            const double d = double(a.Row(y)[i]) - b.Row(y)[i];
+            sum += d * d;
+        }
+    const double mse = sum / (3.0 * a.Width() * a.Height());
+    return mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
 std::optional<Image24> MagickDecode(const std::string& input, const std::string& args) {

@@ -34,6 +34,8 @@ void Fill(PixelBuffer& b, uint32_t colour);
 // Largest and mean absolute difference of any channel; -1 when the sizes differ.
 int MaxDifference(const PixelBuffer& a, const PixelBuffer& b);
 double MeanDifference(const PixelBuffer& a, const PixelBuffer& b);
+// Peak signal-to-noise ratio in dB (99 for equal pictures); -1 when the sizes differ.
+double Psnr(const PixelBuffer& a, const PixelBuffer& b);
 
 // Runs `convert <input> <args> -depth 8 ppm:-` and decodes the picture; nullopt on failure.
 std::optional<Image24> MagickDecode(const std::string& input, const std::string& args = "");

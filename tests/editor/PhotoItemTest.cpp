@@ -14,6 +14,7 @@
 #include "editor/RotateBlit.h"
 #include "imaging/Dib.h"
 #include "tests/editor/EditorTestUtil.h"
+#include "tests/support/ExifFixture.h"
 #include "tests/support/test_support.h"
 
 namespace fl {
@@ -80,6 +81,55 @@ TEST_F(PhotoItemTest, LoadMakesAPrivateCopyThatLivesWithTheItem) {
     }
     EXPECT_TRUE(std::filesystem::exists(source));
     EXPECT_FALSE(std::filesystem::exists(extracted));
+}
+
+// A photo from outside is made upright once, in its private copy, which carries orientation 1:
+// the item's size, crop, preview and the copy's pixels are those of ImageMagick's -auto-orient
+// of the original. A 320 x 240 picture turns losslessly; 300 x 200 has partial blocks at its
+// right and bottom edges, and all turns but the transposition encode it again (at a quality
+// that shows no loss) instead of dropping them.
+TEST_F(PhotoItemTest, PhotosFromOutsideAreCopiedUprightWithOrientationOne) {
+    for (Size size : {Size{320, 240}, Size{300, 200}}) {
+        const std::string plain = temp / "plain.jpg";
+        ASSERT_EQ(test::RunCommand(std::string(test::kConvert) + " -seed 3 -size " + std::to_string(size.width) + "x" +
+                                   std::to_string(size.height) + " plasma:fractal -blur 0x1 -quality 92 " + plain),
+                  0);
+        const std::vector<uint8_t> plainBytes = test::ReadBytes(plain);
+        for (int o = 2; o <= 8; ++o) {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + ", orientation " +
+                         std::to_string(o));
+            const std::string source = temp / ("o" + std::to_string(o) + ".jpg");
+            const std::vector<uint8_t> tagged = test::WithExif(plainBytes, o, false);
+            test::WriteAll(source, std::string(tagged.begin(), tagged.end()));
+            std::unique_ptr<PhotoItem> photo = Load(source);
+
+            const bool swap = o >= 5;
+            const int w = swap ? size.height : size.width, h = swap ? size.width : size.height;
+            EXPECT_EQ(photo->ImageWidth(), w);
+            EXPECT_EQ(photo->ImageHeight(), h);
+            EXPECT_EQ(Str(photo->GetCrop()), Str({0, 0, w, h}));
+            std::string orientation;
+            test::RunCommand("/usr/bin/identify -format '%[orientation]' " + photo->Source(), &orientation);
+            EXPECT_EQ(orientation, "TopLeft");
+
+            auto judge = test::MagickDecode(source, "-auto-orient");
+            auto copy = test::MagickDecode(photo->Source());
+            ASSERT_TRUE(judge && copy);
+            const bool lossless = size.width == 320 || o == 5;
+            if (lossless) {
+                EXPECT_LT(test::MeanDifference(*copy, *judge), 0.5);
+            } else {
+                EXPECT_GT(test::Psnr(*copy, *judge), 45.0);
+            }
+            EXPECT_GT(test::Psnr(photo->Preview(), *copy), 60.0);
+            // The source file is untouched.
+            EXPECT_EQ(test::ReadBytes(source), tagged);
+        }
+    }
+    // An upright JPEG is copied byte for byte.
+    const std::string plain = temp / "plain.jpg";
+    std::unique_ptr<PhotoItem> photo = Load(plain);
+    EXPECT_EQ(test::ReadAll(photo->Source()), test::ReadAll(plain));
 }
 
 TEST_F(PhotoItemTest, LoadFailures) {

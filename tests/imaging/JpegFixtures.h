@@ -6,15 +6,9 @@
 #include <vector>
 
 #include "imaging/PixelBuffer.h"
+#include "tests/support/ExifFixture.h"
 
 namespace fl::test {
-
-// The body of an APP1 segment ("Exif\0\0", a TIFF header, IFD0 with an image-width entry and
-// the orientation entry).
-std::vector<uint8_t> ExifApp1Body(int orientation, bool bigEndian);
-
-// The JPEG with an Exif APP1 segment inserted right after its SOI marker.
-std::vector<uint8_t> WithExif(const std::vector<uint8_t>& jpeg, int orientation, bool bigEndian);
 
 // Writes picture as PPM beside `jpegPath` and has ImageMagick make the JPEG with `options`.
 bool MagickJpeg(const PixelBuffer& picture, const std::string& jpegPath, const std::string& options);

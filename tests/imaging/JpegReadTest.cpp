@@ -181,39 +181,81 @@ Image24 Orient(const PixelBuffer& s, int o) {
     return u;
 }
 
-TEST(JpegRead, ExifOrientationTurnsSizeAndPixelsUpright) {
+TEST(JpegRead, ExifOrientationIsAppliedOnlyByTheUprightReads) {
     TempDir dir;
     const std::string plain = dir / "plain.jpg";
     ASSERT_TRUE(test::MagickJpeg(test::MakePicture(57, 31), plain, "-quality 90"));
     const Bytes plainBytes = test::ReadBytes(plain);
+    Image24 storedFull;
+    ASSERT_TRUE(CJpegImage::ReadToImage(plainBytes, storedFull, 0));
     for (int o = 1; o <= 8; ++o) {
         SCOPED_TRACE(o);
         const Bytes bytes = test::WithExif(plainBytes, o, o % 2 == 0);
         const std::string path = dir / ("o" + std::to_string(o) + ".jpg");
         Save(path, bytes);
         const bool swap = o >= 5;
+
+        // The plain reads give the frame as stored, whatever the tag says.
         int w = 0, h = 0;
         ASSERT_TRUE(CJpegImage::GetSize(path, w, h));
+        EXPECT_EQ(w, 57);
+        EXPECT_EQ(h, 31);
+        ASSERT_TRUE(CJpegImage::GetSize(bytes, w, h));
+        EXPECT_EQ(w, 57);
+        Image24 stored;
+        ASSERT_TRUE(CJpegImage::ReadToImage(path, stored, 0));
+        EXPECT_EQ(MaxDifference(stored, storedFull), 0);
+
+        // The upright reads turn size and pixels as ImageMagick's -auto-orient does.
+        ASSERT_TRUE(CJpegImage::GetUprightSize(path, w, h));
         EXPECT_EQ(w, swap ? 31 : 57);
         EXPECT_EQ(h, swap ? 57 : 31);
-        ASSERT_TRUE(CJpegImage::GetSize(bytes, w, h));
-        EXPECT_EQ(w, swap ? 31 : 57);
-
         auto judge = MagickDecode(path, "-auto-orient");
         ASSERT_TRUE(judge);
         Image24 image;
-        ASSERT_TRUE(CJpegImage::ReadToImage(path, image, 0));
+        ASSERT_TRUE(CJpegImage::ReadUprightToImage(path, image, 0));
+        EXPECT_EQ(MaxDifference(image, *judge), kSameLibraryTolerance);
+        ASSERT_TRUE(CJpegImage::ReadUprightToImage(bytes, image, 0));
         EXPECT_EQ(MaxDifference(image, *judge), kSameLibraryTolerance);
 
         // Reduced decodes turn the same way.
         for (int reduction : {1, 3}) {
-            CDib stored, upright;
-            ASSERT_TRUE(CJpegImage::ReadToDib(plainBytes, stored, reduction));
-            ASSERT_TRUE(CJpegImage::ReadToDib(bytes, upright, reduction));
-            EXPECT_EQ(MaxDifference(upright, Orient(stored, o)), 0) << "reduction " << reduction;
+            CDib storedReduced, upright;
+            ASSERT_TRUE(CJpegImage::ReadToDib(plainBytes, storedReduced, reduction));
+            ASSERT_TRUE(CJpegImage::ReadUprightToDib(path, upright, reduction));
+            EXPECT_EQ(MaxDifference(upright, Orient(storedReduced, o)), 0) << "reduction " << reduction;
         }
-        // The stored frame is what CheckRendered compares.
         EXPECT_FALSE(CJpegImage::CheckRendered(path, 57, 31, 72));
+    }
+}
+
+// Quarter turns go through a strip of stored rows: pictures taller than the strip, of odd
+// sizes, in CMYK and from progressive files turn exactly like the whole-picture reference.
+TEST(JpegRead, QuarterTurnsOfTallAndOddPictures) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        int width, height;
+        const char* options;
+    } cases[] = {
+        {"baseline", 37, 101, "-quality 90"},
+        {"progressive", 203, 45, "-quality 85 -interlace JPEG"},
+        {"cmyk", 33, 70, "-colorspace CMYK -quality 95"},
+        {"one row", 40, 1, ""},
+        {"one column", 1, 40, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / "p.jpg";
+        ASSERT_TRUE(test::MagickJpeg(test::MakePicture(c.width, c.height), path, c.options));
+        const Bytes plain = test::ReadBytes(path);
+        Image24 stored;
+        ASSERT_TRUE(CJpegImage::ReadToImage(plain, stored, 0));
+        for (int o : {5, 6, 7, 8}) {
+            Image24 upright;
+            ASSERT_TRUE(CJpegImage::ReadUprightToImage(test::WithExif(plain, o, false), upright, 0));
+            EXPECT_EQ(MaxDifference(upright, Orient(stored, o)), 0) << o;
+        }
     }
 }
 

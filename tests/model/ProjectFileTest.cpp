@@ -10,11 +10,13 @@
 #include <functional>
 
 #include "editor/PhotoItem.h"
+#include "imaging/JpegImage.h"
 #include "model/Book.h"
 #include "model/ProjectCodecV1.h"
 #include "model/ProjectCodecV2.h"
 #include "tests/editor/EditorTestUtil.h"
 #include "tests/model/ProjectTestUtil.h"
+#include "tests/support/ExifFixture.h"
 #include "tests/support/test_support.h"
 
 namespace fl {
@@ -376,6 +378,45 @@ TEST_F(ProjectFileTest, TruncationAtEveryByte) {
     CProjectFile project(colours_);
     ASSERT_EQ(project.Load(full, target, extract_), kProjectOk);
     EXPECT_NE(colours_.All(), inMemory);
+}
+
+// A photo inside a project is its stored pixels: a crop made by another writer of the format
+// in a picture tagged orientation 6 keeps its meaning through open and save.
+TEST_F(ProjectFileTest, EmbeddedPhotoWithAnExifOrientationKeepsItsCrop) {
+    const std::string plain = dir_ / "stored.jpg";
+    ASSERT_TRUE(test::WriteJpeg(plain, test::MakeImage(300, 200, 9)));
+    const std::vector<uint8_t> tagged = test::WithExif(test::ReadBytes(plain), 6, false);
+    const std::string photo(tagged.begin(), tagged.end());
+    const Rect crop{20, 10, 280, 190};
+    const std::string path = dir_ / "turned.flp";
+    test::WriteAll(path, TypeTwoFile([&](Bytes& b) {
+        b.Int(1).Str("").Int(0).Int(0xFFFFFF).Int(0).Int(1).PhotoRecord({100, 50, 400, 250}, crop, 90, photo);
+    }));
+
+    const std::string again = dir_ / "again.flp";
+    for (const std::string& file : {path, again}) {
+        SCOPED_TRACE(file);
+        CBook book;
+        book.SetPhotoContext({temp_, 960});
+        CProjectFile project(colours_);
+        ASSERT_EQ(project.Load(file, book, extract_), kProjectOk);
+        auto* item = dynamic_cast<const PhotoItem*>(book.Pages().SpreadAt(0)->ItemAt(0));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetCrop(), crop);
+        EXPECT_EQ(item->PlacementRect(), (Rect{100, 50, 400, 250}));
+        EXPECT_EQ(item->GetAngle(), 90);
+        EXPECT_EQ(item->ImageWidth(), 300);
+        EXPECT_EQ(item->ImageHeight(), 200);
+        // Shown as stored: the preview is the picture without the turn.
+        Image24 stored;
+        ASSERT_TRUE(CJpegImage::ReadToImage(plain, stored, 0));
+        EXPECT_EQ(test::MaxDifference(item->Preview(), stored), 0);
+        // The embedded file travels unchanged, tag included.
+        EXPECT_EQ(test::ReadAll(item->Source()), photo);
+        if (file == path) {
+            ASSERT_EQ(project.Save(again, book), kProjectOk);
+        }
+    }
 }
 
 TEST_F(ProjectFileTest, SmallTextIsRaisedToNinePoints) {
