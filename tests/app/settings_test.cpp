@@ -4,6 +4,9 @@
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <iterator>
 
 namespace fl {
 namespace {
@@ -17,6 +20,68 @@ TEST(AppSettings, TableHasEveryNumberedSetting) {
     EXPECT_STREQ(CAppSettings::Find(22)->key, "USEPROXY");
     EXPECT_STREQ(CAppSettings::Find(10)->key, "SPLITTER_WIDTH");
     EXPECT_EQ(CAppSettings::Find(29), nullptr);
+}
+
+// Every row of the settings table: the number, its section and key, its kind and default.
+// The file is written by hand, so a number that maps to the wrong key reads the wrong value.
+TEST(AppSettings, EveryRowByNumber) {
+    struct Row {
+        int id;
+        const char* section;
+        const char* key;
+        bool isString;
+        const char* defaultText;
+    } rows[] = {
+        {0, "APP", "LEFT", false, "-1"},
+        {1, "APP", "TOP", false, "-1"},
+        {2, "APP", "WIDTH", false, "800"},
+        {3, "APP", "MAXIMIZE", false, "0"},
+        {4, "APP", "GRIDTYPE", false, "0"},
+        {5, "APP", "GRIDINTERVAL", false, "1"},
+        {6, "READIMAGE_WND", "LEFT", false, "0"},
+        {7, "READIMAGE_WND", "TOP", false, "0"},
+        {8, "READIMAGE_WND", "WIDTH", false, "640"},
+        {9, "READIMAGE_WND", "HEIGHT", false, "480"},
+        {10, "READIMAGE_WND", "SPLITTER_WIDTH", false, "213"},
+        {11, "READIMAGE_WND", "DIRECTLY", true, ""},
+        {12, "FONT", "HEIGHT", false, "0"},
+        {13, "FONT", "WEIGHT", false, "0"},
+        {14, "FONT", "ITALIC", false, "0"},
+        {15, "FONT", "UNDERLINE", false, "0"},
+        {16, "FONT", "CHARSET", false, "1"},
+        {17, "FONT", "FACENAME", true, "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e"},  // ＭＳ ゴシック
+        {18, "FONT", "COLOR", false, "0"},
+        {19, "FONT", "POINT", false, "12"},
+        {20, "FONT", "ALIGN", false, "0"},
+        {21, "OPTION", "ANICOUNT", false, "10"},
+        {22, "OPTION", "USEPROXY", false, "0"},
+        {23, "OPTION", "ADDRESS", true, ""},
+        {24, "OPTION", "PORT", false, "80"},
+        {25, "SERVER", "ADDRESS", true, ""},
+        {26, "SERVER", "SITENO", true, ""},
+        {27, "SERVER", "HOSTNAME", true, ""},
+        {28, "PATTERN", "BKIMAGE", true, ""},
+    };
+    ASSERT_EQ(std::size(rows), CAppSettings::Table().size());
+    test::TempDir dir;
+    const std::string ini = dir / "FLNT.INI";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        const SettingInfo* info = CAppSettings::Find(r.id);
+        ASSERT_NE(info, nullptr);
+        EXPECT_STREQ(info->section, r.section);
+        EXPECT_STREQ(info->key, r.key);
+        EXPECT_EQ(info->isString, r.isString);
+
+        ::unlink(ini.c_str());
+        CAppSettings s(ini);
+        EXPECT_EQ(s.GetAsText(r.id), r.defaultText);
+        test::WriteAll(ini, std::string("[") + r.section + "]\r\n" + r.key + "=4711\r\n");
+        EXPECT_EQ(s.GetAsText(r.id), "4711");
+        if (!r.isString) {
+            EXPECT_EQ(s.GetInt(r.id, -5), 4711);
+        }
+    }
 }
 
 TEST(AppSettings, MissingFileGivesTheDefaults) {

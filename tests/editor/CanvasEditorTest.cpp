@@ -58,6 +58,31 @@ TEST(CanvasEditor, FitCanvas) {
     }
 }
 
+// The menu's command numbers, written out: they are fixed by the menu resource, so a change of
+// the constants behind them must show here.
+TEST(CanvasEditor, StackingCommandNumbersNameTheirOperations) {
+    struct Case {
+        int id;
+        const char* after;  // p3 selected in "p1 p2 p3 p4 p5"
+    } cases[] = {
+        {40002, "p1 p2 p4 p5 p3*"},  // bring to front
+        {40003, "p1 p2 p4 p3* p5"},  // bring forward
+        {40004, "p1 p3* p2 p4 p5"},  // send backward
+        {40005, "p3* p1 p2 p4 p5"},  // send to back
+        {40001, "p1 p2 p3* p4 p5"},
+        {40006, "p1 p2 p3* p4 p5"},
+    };
+    for (const Case& c : cases) {
+        OnePageEditor editor;
+        test::Populate(editor.page, "p1 p2 p3* p4 p5");
+        const bool moved = std::string(c.after) != "p1 p2 p3* p4 p5";
+        EXPECT_EQ(editor.StackingCommand(c.id), moved) << c.id;
+        EXPECT_EQ(test::Describe(editor.page), c.after) << c.id;
+        EXPECT_EQ(editor.undo.CanUndo(), moved) << c.id;
+        EXPECT_EQ(editor.modified.IsModified(), moved) << c.id;
+    }
+}
+
 TEST(CanvasEditor, WindowPixelsBecomePageUnits) {
     OnePageEditor editor;
     editor.SetDisplayScale(2.5);
