@@ -3,6 +3,8 @@
 
 #include <strings.h>
 
+#include "app/FileUtil.h"
+
 namespace fl {
 
 void CEditorCommandLineInfo::ParseParam(const std::string& param, bool isSwitch, bool /*isLast*/) {
@@ -34,6 +36,13 @@ void CEditorCommandLineInfo::ParseCommandLine(const std::vector<std::string>& ar
     for (size_t i = 0; i < args.size(); ++i) {
         bool isSwitch = IsSwitch(args[i]);
         ParseParam(isSwitch ? args[i].substr(1) : args[i], isSwitch, i + 1 == args.size());
+    }
+}
+
+void CEditorCommandLineInfo::ResolveAgainst(const std::string& currentFolder) {
+    if (currentFolder.empty() || currentFolder[0] != '/') return;
+    for (std::optional<std::string>* name : {&packageFile, &pluginFolder}) {
+        if (*name && !(*name)->empty()) **name = JoinPath(currentFolder, **name);
     }
 }
 

@@ -17,6 +17,11 @@ public:
     // Feeds every argument through ParseParam.
     void ParseCommandLine(const std::vector<std::string>& args);
 
+    // Makes relative names absolute against `currentFolder` (the folder the program was
+    // started in), so that they keep their meaning when handed to the running editor, which
+    // has a folder of its own. An empty name or folder is left as it is.
+    void ResolveAgainst(const std::string& currentFolder);
+
     // Whether an argument is a switch: "-word", or "/flb" and "/PLUGIN" (any case). Other
     // arguments that start with "/" are absolute paths here, not switches.
     static bool IsSwitch(const std::string& arg);

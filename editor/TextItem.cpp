@@ -51,7 +51,7 @@ bool TextItem::MakeLayout(TextLayout& layout, bool useCoverResolution) const {
 
 bool TextItem::NeedsFit(Size measured) const {
     const Rect& box = PlacementRect();
-    return measured.width != box.Width() || measured.height != box.Height();
+    return measured.width != WidthOf(box) || measured.height != HeightOf(box);
 }
 
 void TextItem::FitToText(bool useCoverResolution) {
@@ -67,6 +67,8 @@ void TextItem::Draw(PixelBuffer& target, double scale, bool fullPage) {
     if (!MakeLayout(layout, fullPage)) return;
     if (NeedsFit(layout.Measure())) FitToText(fullPage);
     const Rect& box = PlacementRect();
+    // A box beyond any bitmap's size (only a file can make one) is not drawn on the screen.
+    if (WidthOf(box) > INT32_MAX || HeightOf(box) > INT32_MAX) return;
     const Rect at = ScaleRect(box, scale);
     DrawTextBlended(target, layout, {box.Width(), box.Height()}, scale, props_.colour, at.left, at.top);
 }

@@ -16,7 +16,7 @@ std::unique_ptr<PageItem> VerticalTextItem::CloneForSave() const {
 }
 
 bool VerticalTextItem::NeedsFit(Size measured) const {
-    return measured.width != textBounds_.Width() || measured.height != textBounds_.Height();
+    return measured.width != WidthOf(textBounds_) || measured.height != HeightOf(textBounds_);
 }
 
 void VerticalTextItem::FitToText(bool useCoverResolution) {

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -237,9 +238,9 @@ int CProjectCodec::ReadPhotoRecord(CanvasPage& page) {
     if (item->Load(photo.Release(), PhotoFileUse::kTakeOver, photos_) != PhotoItem::kLoaded)
         return kProjectBadStructure;
     item->SetRect(rect);
-    // A photo whose file carries an orientation tag decodes upright here; a crop written by
-    // a program that ignored the tag may reach beyond the upright picture, so it is limited
-    // to the picture (and left whole when nothing of it is inside).
+    // The crop is in the photo's stored pixels (an orientation tag is not applied inside a
+    // project). One reaching beyond the picture is limited to it, and left whole when
+    // nothing of it is inside.
     item->SetCrop(crop);
     item->SetAngle(angle);
     page.AppendItem(std::move(item));
@@ -254,11 +255,11 @@ int CProjectCodec::ReadTextRecord(TextProperties& props, Rect& rect) {
     if (!file_.Read(font, sizeof font)) return kProjectFileError;
     props.font = platform::LogFont::Deserialize(font);
     if (!file_.ReadInt32(size)) return kProjectFileError;
-    if (size < kMinTextPointSize) {
-        // The smallest size the text dialog offers, with the font height made for it as a
-        // 9-point font on the screen (tenths of a point at the screen's density).
-        size = kMinTextPointSize;
-        props.font.height = -MulDivRounded(kMinTextPointSize * 10, platform::ScreenDpiX(), 720);
+    if (size < kMinTextPointSize || size > kMaxTextPointSize) {
+        // The nearest size the text dialog offers, with the font height made for it as a font
+        // of that size on the screen (tenths of a point at the screen's density).
+        size = std::clamp(size, int32_t{kMinTextPointSize}, int32_t{kMaxTextPointSize});
+        props.font.height = -MulDivRounded(size * 10, platform::ScreenDpiX(), 720);
         fontAdjusted_ = true;
     }
     props.size = size;
@@ -267,6 +268,7 @@ int CProjectCodec::ReadTextRecord(TextProperties& props, Rect& rect) {
     if (!IsLegacy() && !file_.ReadInt32(alignment)) return kProjectFileError;
     props.alignment = alignment;
     if (const int r = ReadString(props.text)) return r;
+    if (props.text.size() > size_t(kMaxProjectTextBytes)) return kProjectBadStructure;
     char trailer[3];
     if (!file_.Read(trailer, sizeof trailer)) return kProjectFileError;
     const int overhead = IsLegacy() ? kLegacyTextRecordOverhead : kTextRecordOverhead;

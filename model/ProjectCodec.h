@@ -40,8 +40,13 @@ inline constexpr char kExtractPrefix[] = "fle";
 // Strings (text, set names) longer than this are taken as damage. The editor writes at
 // most a few hundred bytes.
 inline constexpr int32_t kMaxProjectStringBytes = 1 << 20;
-// Text of a size below this many points is raised to it when read.
+// Text sizes outside the text dialog's range are brought into it when read: below 9 points
+// raised, above 400 lowered.
 inline constexpr int kMinTextPointSize = 9;
+inline constexpr int kMaxTextPointSize = 400;
+// The text dialog takes at most 512 bytes; a text record far beyond that was made by no
+// editor and is taken as damage (laying it out would cost without bound).
+inline constexpr int32_t kMaxProjectTextBytes = 4096;
 
 class CProjectCodec {
 public:

@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QScreen>
 
+#include <filesystem>
 #include <iostream>
 
 namespace fl::ui {
@@ -81,6 +82,8 @@ bool CEditorApp::InitInstance(const std::vector<std::string>& args) {
 
     CEditorCommandLineInfo commandLine;
     commandLine.ParseCommandLine(args);
+    std::error_code cwdError;
+    commandLine.ResolveAgainst(std::filesystem::current_path(cwdError).string());
 
     UserSettingsSetup setup;
     if (!SetUpUserSettings(CAppFolders::Instance(), setup)) return false;

@@ -87,9 +87,11 @@ SocketHttpClient::WaitResult SocketHttpClient::WaitFor(short events) {
     for (;;) {
         pollfd p{fd_, events, 0};
         const int ready = ::poll(&p, 1, kWaitSliceMs);
+        // Taken at once: the pump and the cancel check below make calls of their own.
+        const int pollError = ready < 0 ? errno : 0;
         if (auto stop = Interrupted()) return *stop;
-        // An error of poll itself is left to the next socket call, which reports it.
-        if (ready != 0 && !(ready < 0 && errno == EINTR)) return WaitResult::kReady;
+        if (ready > 0) return WaitResult::kReady;
+        if (ready < 0 && pollError != EINTR) return WaitResult::kFailed;
     }
 }
 
@@ -152,6 +154,7 @@ int SocketHttpClient::Connect(const std::string& host, int port) {
         switch (WaitFor(POLLOUT)) {
         case WaitResult::kCancelled: return fail(HttpError::kCancelled, kConnectCancelled);
         case WaitResult::kQuit: return fail(HttpError::kQuit, kConnectPending);
+        case WaitResult::kFailed: return fail(HttpError::kConnectFailed, kConnectFailed);
         case WaitResult::kReady: break;
         }
         int soError = 0;
@@ -187,6 +190,7 @@ bool SocketHttpClient::WriteRaw(const void* bytes, size_t length) {
             switch (WaitFor(POLLOUT)) {
             case WaitResult::kCancelled: return FailWrite(HttpError::kCancelled);
             case WaitResult::kQuit: return FailWrite(HttpError::kQuit);
+            case WaitResult::kFailed: return FailWrite(HttpError::kSendFailed);
             case WaitResult::kReady: continue;
             }
         }
@@ -244,6 +248,7 @@ bool SocketHttpClient::ReadResponse() {
         switch (WaitFor(POLLIN)) {
         case WaitResult::kCancelled: parser_.Abort(HttpError::kCancelled); break;
         case WaitResult::kQuit: parser_.Abort(HttpError::kQuit); break;
+        case WaitResult::kFailed: parser_.Abort(HttpError::kReceiveFailed); break;
         case WaitResult::kReady: break;
         }
     }

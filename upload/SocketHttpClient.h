@@ -81,7 +81,8 @@ public:
     void SetResolver(Resolver resolver);
 
 private:
-    enum class WaitResult { kReady, kCancelled, kQuit };
+    // kFailed: poll itself failed (not by a signal); the wait cannot go on.
+    enum class WaitResult { kReady, kCancelled, kQuit, kFailed };
 
     WaitResult WaitFor(short events);
     // One slice of every wait: pump, then ask the progress window for Cancel.

@@ -2,6 +2,7 @@
 #include "editor/text/TextDrawing.h"
 
 #include "editor/EditorGeometry.h"
+#include "imaging/ImageLimits.h"
 #include "imaging/Resample.h"
 
 #include <algorithm>
@@ -53,23 +54,21 @@ CDib* TextScratch::GrowTo(int w, int h) {
 }
 
 Rect CentreVertically(const Rect& box, int textHeight) {
-    Rect r = box;
-    int spare = box.Height() - textHeight;
-    if (spare >= 0) {
-        r.top += spare / 2;
-        r.bottom += spare / 2;
-    } else {
-        r.top += spare / 2;
-        r.bottom -= spare - spare / 2;
-    }
-    return r;
+    const int64_t spare = int64_t{box.bottom} - box.top - textHeight;
+    const int64_t top = int64_t{box.top} + spare / 2;
+    const int64_t bottom = spare >= 0 ? int64_t{box.bottom} + spare / 2 : int64_t{box.bottom} - (spare - spare / 2);
+    auto clamp = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    return {box.left, clamp(top), box.right, clamp(bottom)};
 }
 
 bool DrawTextBlended(PixelBuffer& target, const TextLayout& layout, Size boxSize, double scale, uint32_t colour,
                      int dstLeft, int dstTop) {
-    const int maskW = static_cast<int>(boxSize.width * scale);
-    const int maskH = static_cast<int>(boxSize.height * scale);
-    if (maskW <= 0 || maskH <= 0 || boxSize.width <= 0 || boxSize.height <= 0) return false;
+    const double scaledW = boxSize.width * scale, scaledH = boxSize.height * scale;
+    if (!(scaledW >= 1 && scaledH >= 1 && scaledW <= kMaxImageDimension && scaledH <= kMaxImageDimension) ||
+        boxSize.width <= 0 || boxSize.height <= 0)
+        return false;
+    const int maskW = static_cast<int>(scaledW);
+    const int maskH = static_cast<int>(scaledH);
     CDib* scratch = TextScratch::GrowTo(boxSize.width, boxSize.height);
     if (!scratch) return false;
 
@@ -87,8 +86,11 @@ bool DrawTextBlended(PixelBuffer& target, const TextLayout& layout, Size boxSize
     // 255 in the mask is background, 0 full ink.
     const int t[3] = {static_cast<int>((colour >> 16) & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
                       static_cast<int>(colour & 0xFF)};
-    const int y0 = std::max(0, -dstTop), y1 = std::min(maskH, target.Height() - dstTop);
-    const int x0 = std::max(0, -dstLeft), x1 = std::min(maskW, target.Width() - dstLeft);
+    // The part of the mask over the target, in 64 bits: the position may lie anywhere.
+    const int y0 = static_cast<int>(std::clamp<int64_t>(-int64_t{dstTop}, 0, maskH));
+    const int y1 = static_cast<int>(std::clamp<int64_t>(int64_t{target.Height()} - dstTop, 0, maskH));
+    const int x0 = static_cast<int>(std::clamp<int64_t>(-int64_t{dstLeft}, 0, maskW));
+    const int x1 = static_cast<int>(std::clamp<int64_t>(int64_t{target.Width()} - dstLeft, 0, maskW));
     for (int y = y0; y < y1; ++y) {
         const uint8_t* m = mask.Row(y);
         uint8_t* p = target.Row(dstTop + y);

@@ -4,7 +4,9 @@
 #include "platform/codepage.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
+#include <unordered_map>
 
 namespace fl {
 
@@ -14,6 +16,16 @@ constexpr int kVerticalEscapement = 2700;
 
 Rect Intersect(const Rect& a, const Rect& b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+// Lengths and positions are summed in 64 bits: a long text in a large font, or a box near the
+// ends of the int range (both can come from a file), must not wrap around.
+int SaturateToInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
+
+// Whether [left, right) x [top, bottom) meets the rectangle.
+bool Meets(int64_t left, int64_t top, int64_t right, int64_t bottom, const Rect& r) {
+    return std::max<int64_t>(left, r.left) < std::min<int64_t>(right, r.right) &&
+           std::max<int64_t>(top, r.top) < std::min<int64_t>(bottom, r.bottom);
 }
 
 }  // namespace
@@ -58,23 +70,28 @@ bool TextLayout::Set(int dpiY, const platform::LogFont& font, std::string_view c
     lines_.clear();
     if (!face_) return false;
 
+    // Texts repeat their characters: each is measured once.
+    std::unordered_map<std::string, platform::CharMetrics> measured;
     for (const std::string& text : SplitTextLines(cp932Text)) {
         Line line;
+        int64_t length = 0;
         for (std::string& bytes : SplitLineCharacters(text)) {
             Char c;
-            c.metrics = face_->Measure(bytes);
+            auto known = measured.find(bytes);
+            if (known == measured.end()) known = measured.emplace(bytes, face_->Measure(bytes)).first;
+            c.metrics = known->second;
             c.bytes = std::move(bytes);
             const platform::CharMetrics& m = c.metrics;
-            c.advance = (m.a == 0 && m.b == 0 && m.c == 0) ? m.cx : m.a + m.b + m.c;
-            line.length += c.advance;
+            c.advance = (m.a == 0 && m.b == 0 && m.c == 0) ? m.cx : SaturateToInt(int64_t{m.a} + m.b + m.c);
+            length += c.advance;
             line.thickness = std::max(line.thickness, m.cy);
             line.chars.push_back(std::move(c));
         }
         if (!line.chars.empty()) {
-            if (line.chars.front().metrics.a < 0) line.leading = -line.chars.front().metrics.a;
-            if (line.chars.back().metrics.c < 0) line.trailing = -line.chars.back().metrics.c;
+            if (line.chars.front().metrics.a < 0) line.leading = SaturateToInt(-int64_t{line.chars.front().metrics.a});
+            if (line.chars.back().metrics.c < 0) line.trailing = SaturateToInt(-int64_t{line.chars.back().metrics.c});
         }
-        line.length += line.leading + line.trailing;
+        line.length = SaturateToInt(length + line.leading + line.trailing);
         lines_.push_back(std::move(line));
     }
     return true;
@@ -86,8 +103,8 @@ Size TextLayout::Measure() const {
         longest = std::max(longest, l.length);
         thickest = std::max(thickest, l.thickness);
     }
-    int n = static_cast<int>(lines_.size());
-    return vertical_ ? Size{thickest * n, longest} : Size{longest, thickest * n};
+    const int across = SaturateToInt(int64_t{thickest} * static_cast<int64_t>(lines_.size()));
+    return vertical_ ? Size{across, longest} : Size{longest, across};
 }
 
 int TextLayout::Overhang() const {
@@ -99,93 +116,102 @@ int TextLayout::Overhang() const {
 void TextLayout::DrawInto(PixelBuffer& target, const Rect& boxIn, const Rect& clipIn, uint32_t colour) const {
     if (!face_ || lines_.empty() || target.BitsPerPixel() != 24) return;
     const Size size = Measure();
-    const int o = Overhang();
-    const int n = static_cast<int>(lines_.size());
+    const int64_t o = Overhang();
+    const int64_t n = static_cast<int64_t>(lines_.size());
     const Rect clip = Intersect(clipIn, Rect{0, 0, target.Width(), target.Height()});
-    Rect box = boxIn;
+    if (clip.IsEmpty()) return;
+    const Rect& box = boxIn;
 
     if (!vertical_) {
-        const int band = size.height / n;
-        for (int k = 0; k < n; ++k) {
+        const int64_t band = size.height / n;
+        for (int64_t k = 0; k < n; ++k) {
             const Line& line = lines_[static_cast<size_t>(k)];
-            Rect r{0, box.top + band * k, 0, box.top + band * (k + 1)};
-            int m = box.left;
-            if (alignment_ == 1) m = box.left + (box.Width() - line.length) / 2;
-            else if (alignment_ == 2) m = box.right - line.length;
-            r.left = m + o;
-            r.right = m + size.width + o;
-            if (Intersect(r, box).IsEmpty()) continue;
-            int x = r.left;
+            const int64_t top = box.top + band * k, bottom = box.top + band * (k + 1);
+            int64_t m = box.left;
+            if (alignment_ == 1) m = box.left + (int64_t{box.right} - box.left - line.length) / 2;
+            else if (alignment_ == 2) m = int64_t{box.right} - line.length;
+            const int64_t left = m + o, right = m + size.width + o;
+            if (!Meets(left, top, right, bottom, box)) continue;
+            int64_t x = left;
             for (const Char& c : line.chars) {
-                DrawChar(target, clip, c, x, r.top, c.advance, r.Height(), colour);
-                DrawStrokes(target, clip, c, x, r.top, c.advance, r.Height(), colour);
+                DrawChar(target, clip, c, x, top, c.advance, band, colour);
+                DrawStrokes(target, clip, c, x, top, c.advance, band, colour);
                 x += c.advance;
             }
         }
         return;
     }
 
-    if (centred_) box.right -= (box.Width() - o - size.width) / 2;
-    const int band = size.width / n;
-    for (int k = 0; k < n; ++k) {
+    int64_t right = box.right;
+    if (centred_) right -= (int64_t{box.right} - box.left - o - size.width) / 2;
+    const Rect centred{box.left, box.top, SaturateToInt(right), box.bottom};
+    const int64_t band = size.width / n;
+    for (int64_t k = 0; k < n; ++k) {
         const Line& line = lines_[static_cast<size_t>(k)];
-        Rect r{box.right - band * (k + 1), box.top + o, box.right - band * k, box.top + size.height + o};
-        if (Intersect(r, box).IsEmpty()) continue;
-        int y = r.top;
+        const int64_t left = right - band * (k + 1), top = box.top + o;
+        if (!Meets(left, top, right - band * k, box.top + int64_t{size.height} + o, centred)) continue;
+        int64_t y = top;
         for (const Char& c : line.chars) {
-            DrawChar(target, clip, c, r.left, y, r.Width(), c.advance, colour);
-            DrawStrokes(target, clip, c, r.left, y, r.Width(), c.advance, colour);
+            DrawChar(target, clip, c, left, y, band, c.advance, colour);
+            DrawStrokes(target, clip, c, left, y, band, c.advance, colour);
             y += c.advance;
         }
     }
 }
 
-void TextLayout::DrawStrokes(PixelBuffer& target, const Rect& clip, const Char& c, int cellLeft, int cellTop,
-                             int cellWidth, int cellHeight, uint32_t colour) const {
+void TextLayout::DrawStrokes(PixelBuffer& target, const Rect& clip, const Char& c, int64_t cellLeft,
+                             int64_t cellTop, int64_t cellWidth, int64_t cellHeight, uint32_t colour) const {
     if (!font_.underline && !font_.strikeOut) return;
     const uint8_t bgr[3] = {static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
                             static_cast<uint8_t>(colour)};
-    auto fill = [&](Rect r) {
-        r = Intersect(r, clip);
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) std::copy(bgr, bgr + 3, target.Row(y) + x * 3);
+    auto fill = [&](int64_t left, int64_t top, int64_t right, int64_t bottom) {
+        const int64_t x0 = std::max<int64_t>(left, clip.left), x1 = std::min<int64_t>(right, clip.right);
+        const int64_t y0 = std::max<int64_t>(top, clip.top), y1 = std::min<int64_t>(bottom, clip.bottom);
+        for (int64_t y = y0; y < y1; ++y)
+            for (int64_t x = x0; x < x1; ++x) std::copy(bgr, bgr + 3, target.Row(int(y)) + x * 3);
     };
     const int t = face_->StrokeThickness();
     // Offsets across the line from the cell's start side to a stroke below the baseline by d.
-    auto across = [&](int below) { return face_->Ascent() + below; };
+    auto across = [&](int below) { return int64_t{face_->Ascent()} + below; };
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 0 && !font_.underline) continue;
         if (pass == 1 && !font_.strikeOut) continue;
-        const int at = across(pass == 0 ? face_->UnderlineOffset() : -face_->StrikeOutOffset());
+        const int64_t at = across(pass == 0 ? face_->UnderlineOffset() : -face_->StrikeOutOffset());
         if (!vertical_) {
-            const int top = cellTop + (cellHeight - c.metrics.cy) / 2 + at;
-            fill({cellLeft, top, cellLeft + c.advance, top + t});
+            const int64_t top = cellTop + (cellHeight - c.metrics.cy) / 2 + at;
+            fill(cellLeft, top, cellLeft + c.advance, top + t);
         } else {
             // The line is turned clockwise: what lies below the baseline lies to its left.
-            const int right = cellLeft + (cellWidth - c.metrics.cy) / 2 + c.metrics.cy - at;
-            fill({right - t, cellTop, right, cellTop + c.advance});
+            const int64_t right = cellLeft + (cellWidth - c.metrics.cy) / 2 + c.metrics.cy - at;
+            fill(right - t, cellTop, right, cellTop + c.advance);
         }
     }
 }
 
 // Draws one character centred in its cell, blending the text colour by the ink coverage.
-void TextLayout::DrawChar(PixelBuffer& target, const Rect& clip, const Char& c, int cellLeft, int cellTop,
-                          int cellWidth, int cellHeight, uint32_t colour) const {
+void TextLayout::DrawChar(PixelBuffer& target, const Rect& clip, const Char& c, int64_t cellLeft, int64_t cellTop,
+                          int64_t cellWidth, int64_t cellHeight, uint32_t colour) const {
+    // The character's own cell (advance along the line, height across it), centred.
+    const int ownWidth = vertical_ ? c.metrics.cy : c.metrics.cx;
+    const int ownHeight = vertical_ ? c.metrics.cx : c.metrics.cy;
+    const int64_t ownLeft = cellLeft + (cellWidth - ownWidth) / 2;
+    const int64_t ownTop = cellTop + (cellHeight - ownHeight) / 2;
+    // A glyph's ink stays within a few of its cells around it: far off the clip, nothing of it
+    // can show, and it is not rendered.
+    const int64_t reach = 2 * (int64_t{std::abs(c.metrics.cx)} + std::abs(c.metrics.cy)) + 64;
+    if (!Meets(ownLeft - reach, ownTop - reach, ownLeft + ownWidth + reach, ownTop + ownHeight + reach, clip)) return;
     platform::GlyphImage g = face_->Render(c.bytes);
     if (g.coverage.empty()) return;
-    // The character's own cell (advance along the line, height across it), centred.
-    int ownWidth = vertical_ ? c.metrics.cy : c.metrics.cx;
-    int ownHeight = vertical_ ? c.metrics.cx : c.metrics.cy;
-    int x0 = cellLeft + (cellWidth - ownWidth) / 2 + g.left;
-    int y0 = cellTop + (cellHeight - ownHeight) / 2 + g.top;
+    const int64_t x0 = ownLeft + g.left;
+    const int64_t y0 = ownTop + g.top;
 
     const int blue = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, red = colour & 0xFF;
-    const int yStart = std::max(y0, clip.top), yEnd = std::min(y0 + g.height, clip.bottom);
-    const int xStart = std::max(x0, clip.left), xEnd = std::min(x0 + g.width, clip.right);
-    for (int y = yStart; y < yEnd; ++y) {
-        uint8_t* row = target.Row(y);
+    const int64_t yStart = std::max<int64_t>(y0, clip.top), yEnd = std::min<int64_t>(y0 + g.height, clip.bottom);
+    const int64_t xStart = std::max<int64_t>(x0, clip.left), xEnd = std::min<int64_t>(x0 + g.width, clip.right);
+    for (int64_t y = yStart; y < yEnd; ++y) {
+        uint8_t* row = target.Row(static_cast<int>(y));
         const uint8_t* cov = g.coverage.data() + static_cast<size_t>(y - y0) * g.width;
-        for (int x = xStart; x < xEnd; ++x) {
+        for (int64_t x = xStart; x < xEnd; ++x) {
             int a = cov[x - x0];
             if (a == 0) continue;
             uint8_t* p = row + x * 3;

@@ -64,11 +64,12 @@ private:
         int length = 0;    // along the line: advances and overhangs
         int thickness = 0; // across the line: the tallest character cell
     };
-    void DrawChar(PixelBuffer& target, const Rect& clip, const Char& c, int cellLeft, int cellTop, int cellWidth,
-                  int cellHeight, uint32_t colour) const;
+    // Cells are placed in 64 bits: a box near the ends of the int range stays defined.
+    void DrawChar(PixelBuffer& target, const Rect& clip, const Char& c, int64_t cellLeft, int64_t cellTop,
+                  int64_t cellWidth, int64_t cellHeight, uint32_t colour) const;
     // Underline and strike-out of one character's cell, as the font record asks.
-    void DrawStrokes(PixelBuffer& target, const Rect& clip, const Char& c, int cellLeft, int cellTop, int cellWidth,
-                     int cellHeight, uint32_t colour) const;
+    void DrawStrokes(PixelBuffer& target, const Rect& clip, const Char& c, int64_t cellLeft, int64_t cellTop,
+                     int64_t cellWidth, int64_t cellHeight, uint32_t colour) const;
 
     platform::LogFont font_;
     std::unique_ptr<platform::FontFace> face_;

@@ -38,6 +38,29 @@ TEST(CommandLine, Switches) {
     }
 }
 
+// The running editor gets the package from a second start in another folder: the name it is
+// handed must not depend on either process's folder.
+TEST(CommandLine, RelativeNamesBecomeAbsolute) {
+    struct Row {
+        std::vector<std::string> args;
+        std::string folder;
+        std::optional<std::string> package, plugin;
+    } rows[] = {
+        {{"-flb", "set.flb", "-PLUGIN", "photos"}, "/home/u/dl", "/home/u/dl/set.flb", "/home/u/dl/photos"},
+        {{"-flb", "../sets/a.flb"}, "/home/u/dl", "/home/u/sets/a.flb", std::nullopt},
+        {{"-flb", "./a.flb"}, "/", "/a.flb", std::nullopt},
+        {{"-flb", "/abs/a.flb", "-plugin", ""}, "/home/u", "/abs/a.flb", ""},
+        {{"-flb", "a.flb"}, "", "a.flb", std::nullopt},  // no folder known: left alone
+    };
+    for (const Row& r : rows) {
+        CEditorCommandLineInfo info;
+        info.ParseCommandLine(r.args);
+        info.ResolveAgainst(r.folder);
+        EXPECT_EQ(info.packageFile, r.package) << r.args[1];
+        EXPECT_EQ(info.pluginFolder, r.plugin) << r.args[1];
+    }
+}
+
 TEST(CommandLine, SlashArgumentsThatNameFilesArePlain) {
     EXPECT_TRUE(CEditorCommandLineInfo::IsSwitch("/flb"));
     EXPECT_TRUE(CEditorCommandLineInfo::IsSwitch("-x"));

@@ -66,7 +66,7 @@ TEST_F(FlntProjectTest, InfoOfAProject) {
              std::string("spread 4 (0809.jpg): 1 photo, 0 texts; colour 0x00FFFFFF, set \"Set\" version 2, no picture\n"),
              "spread 10 (2000.jpg): 0 photos, 0 texts; colour 0x00FFFFFF, no set, picture " + pictureBytes + " bytes\n",
              "cover: 1 photo, 1 text; colour 0x00ABCDEF, set \"CoverSet\" version 2, picture " + pictureBytes + " bytes\n",
-             std::string("spine title: \"背表紙\"\n"), std::string("text raised to 9 points: no\n")})
+             std::string("spine title: \"背表紙\"\n"), std::string("text sizes brought into 9 to 400 points: no\n")})
         EXPECT_NE(out.find(line), std::string::npos) << line << "in\n" << out;
     // The tool cleans up after itself: photos, book.flp and stderr are all there is.
     EXPECT_EQ(test::CountEntries(dir_.path()), 3);

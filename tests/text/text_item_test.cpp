@@ -6,6 +6,7 @@
 #include "tests/support/test_support.h"
 #include "tests/text/text_test_util.h"
 
+#include <climits>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -158,6 +159,67 @@ TEST_F(TextItemTest, ScreenDrawingAtScaleOneMatchesPrint) {
         }
     EXPECT_GT(inside, 20);
     EXPECT_EQ(outside, 0);
+}
+
+// Texts and boxes that no dialog makes (a file can hold them): a 600 KB line at 2000 points is
+// longer than the int range, boxes sit at its ends. Measuring saturates instead of wrapping
+// around to a negative or zero size, and drawing touches only the target's own pixels.
+TEST_F(TextItemTest, ExtremeTextsAndBoxesStayDefined) {
+    std::string longLine;
+    for (int i = 0; i < 300000; ++i) longLine += Sjis("あ");
+    const std::string word = Sjis("思い出\r\nです");
+    struct Case {
+        const char* name;
+        const std::string* text;
+        int size;
+        Rect box;
+    };
+    const Case cases[] = {
+        {"600 KB line, 2000 points", &longLine, 2000, {0, 0, 1, 1}},
+        {"box at the top end", &word, 400, {INT_MAX - 10, INT_MAX - 10, INT_MAX, INT_MAX}},
+        {"box at the bottom end", &word, 400, {INT_MIN, INT_MIN, INT_MIN + 10, INT_MIN + 10}},
+        {"whole int range", &word, 400, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}},
+        {"inverted box", &word, 400, {INT_MAX, INT_MAX, INT_MIN, INT_MIN}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool huge = c.text == &longLine;
+        for (bool vertical : {false, true}) {
+            std::unique_ptr<TextItem> item =
+                vertical ? std::make_unique<VerticalTextItem>() : std::make_unique<TextItem>();
+            TextProperties props = Props("", c.size);
+            props.text = *c.text;
+            item->SetProperties(props);
+            item->SetRect(c.box);
+            TextLayout layout;
+            ASSERT_TRUE(item->MakeLayout(layout, false));
+            const Size measured = layout.Measure();
+            EXPECT_GT(measured.width, 0);
+            EXPECT_GT(measured.height, 0);
+            // The line runs across for horizontal text, down for vertical text.
+            if (huge) {
+                EXPECT_EQ(vertical ? measured.height : measured.width, INT_MAX);
+            }
+            CDib target = White(40, 30);
+            item->Render(target, false);
+            if (huge) continue;  // each further layout of 300000 characters only costs time
+            item->FitToText(false);
+            if (!vertical) {  // the horizontal box follows the text; the vertical one is the user's
+                const Rect box = item->PlacementRect();
+                EXPECT_GE(box.right, box.left);
+                EXPECT_GE(box.bottom, box.top);
+            }
+            item->FitToText(true);
+            item->Draw(target, 0.01, false);
+            item->Draw(target, 1.0, true);
+            if (c.box.left > 1000 || c.box.right < -1000) {
+                long ink = 0;
+                for (int y = 0; y < 30; ++y)
+                    for (int x = 0; x < 40 * 3; ++x) ink += target.Row(y)[x] != 0xFF;
+                EXPECT_EQ(ink, 0) << "nothing of a far box reaches the target";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <csignal>
+#include <cerrno>
 #include <chrono>
 #include <netinet/in.h>
+#include <sys/time.h>
 #include <optional>
 #include <thread>
 #include <gtest/gtest.h>
@@ -177,6 +179,35 @@ TEST(SocketHttpClient, CancelOrQuitEndsAPendingConnect) {
         EXPECT_EQ(client.Connect("slow.test", listener.Port()), SocketHttpClient::kConnectCancelled);
         *release = true;
     }
+}
+
+// A signal interrupts the wait for a pending connect while the pump leaves another error in
+// errno: the wait must go on (and end by Cancel), not take the connect as made.
+TEST(SocketHttpClient, InterruptedWaitIsNotTakenAsReady) {
+    test::FullBacklogListener listener;
+    ASSERT_TRUE(listener.Ready());
+    struct sigaction action {}, previous{};
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: poll returns EINTR
+    ASSERT_EQ(::sigaction(SIGALRM, &action, &previous), 0);
+    itimerval every2ms{{0, 2000}, {0, 2000}}, off{};
+    ASSERT_EQ(::setitimer(ITIMER_REAL, &every2ms, nullptr), 0);
+
+    FakeProgress progress(8);
+    int pumps = 0;
+    SocketHttpClient client;
+    ASSERT_TRUE(client.Create(&progress, [&] {
+        ++pumps;
+        errno = EBADF;  // whatever the pump did last
+        return true;
+    }));
+    const int result = client.Connect("127.0.0.1", listener.Port());
+    ::setitimer(ITIMER_REAL, &off, nullptr);
+    ::sigaction(SIGALRM, &previous, nullptr);
+    EXPECT_EQ(result, SocketHttpClient::kConnectCancelled);
+    EXPECT_EQ(client.Error(), HttpError::kCancelled);
+    EXPECT_EQ(pumps, 8);
 }
 
 TEST(SocketHttpClient, CancelEndsTheWaitForAnAnswer) {

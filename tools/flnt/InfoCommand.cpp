@@ -80,7 +80,7 @@ int ProjectInfo(const std::string& path, std::ostream& out, std::ostream& err) {
         out << "spine title: \"" << ForTerminal(title->Properties().text) << "\"\n";
     else
         out << "spine title: none\n";
-    out << "text raised to 9 points: " << (project.FontAdjusted() ? "yes" : "no") << '\n';
+    out << "text sizes brought into 9 to 400 points: " << (project.FontAdjusted() ? "yes" : "no") << '\n';
     return kProjectOk;
 }
 
