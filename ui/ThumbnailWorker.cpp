@@ -38,8 +38,9 @@ bool Decode(const std::string& path, FileKind kind, CDib& picture) {
         case FileKind::Jpeg: {
             int width = 0;
             int height = 0;
-            if (!CJpegImage::GetSize(path, width, height)) return false;
-            return CJpegImage::ReadToDib(path, picture, browser::ThumbnailReduction(width, height));
+            // The user's own files: shown upright, as the copy placed from them will be.
+            if (!CJpegImage::GetUprightSize(path, width, height)) return false;
+            return CJpegImage::ReadUprightToDib(path, picture, browser::ThumbnailReduction(width, height));
         }
         case FileKind::Unknown: return false;
     }
