@@ -13,6 +13,8 @@
 
 namespace fl::ui {
 
+using namespace fl::res;
+
 namespace {
 
 // The progress window: one step per surface, a cancel button, events dispatched on every call.
