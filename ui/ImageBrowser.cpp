@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -273,8 +274,12 @@ void CImageBrowserDlg::FillChildren(QTreeWidgetItem* item) {
 }
 
 bool CImageBrowserDlg::OpenFolder(const std::string& wanted) {
-    std::string folder = Trimmed(wanted);
-    if (!folder.empty() && folder[0] != '/') folder = Trimmed(QFile::encodeName(QDir::current().absoluteFilePath(DisplayName(folder))).toStdString());
+    std::filesystem::path asked(wanted);
+    if (asked.is_relative()) {
+        std::error_code error;
+        asked = std::filesystem::current_path(error) / asked;
+    }
+    const std::string folder = Trimmed(asked.lexically_normal().string());
     // The top item that holds the folder most closely, then down its path one level at a time.
     QTreeWidgetItem* best = nullptr;
     for (int i = 0; i < tree_->topLevelItemCount(); ++i) {

@@ -124,6 +124,10 @@ QImage ThumbnailCache::ReadEntry(const std::string& entryPath, const std::string
                                  int maxSide) const {
     QByteArray bytes;
     if (!ReadSmallFile(entryPath, kMaxEntryBytes, bytes)) return {};
+    // A whole PNG ends with its IEND chunk; an entry cut short (a writer that died, a full disk)
+    // may still decode, but is not trusted.
+    static const QByteArray kIend("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+    if (!bytes.endsWith(kIend)) return {};
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "png");

@@ -291,6 +291,20 @@ private slots:
         QCOMPARE(dialog.JobLog(), (std::vector<int>{0, 1, 2}));
     }
 
+    void largeFolderOpensWithOneJob() {
+        test::TempDir dir;
+        for (int i = 0; i < 5000; ++i) test::WriteAll(dir / ("f" + std::to_string(i) + ".jpg"), "");
+        test::gui::Fixture f;
+        std::vector<std::string> files;
+        CImageBrowserDlg dialog(nullptr, f.settings, files, dir.path());
+        dialog.show();
+        QCOMPARE(dialog.List()->model()->rowCount(), 5000);
+        QCOMPARE(dialog.JobLog().size(), size_t(1));  // one job at a time, the rest wait
+        QVERIFY(QTest::qWaitFor([&] { return dialog.JobLog().size() >= 20; }, kWaitMs));
+        QVERIFY(dialog.OpenFolder(dir.path() + "/.."));  // leaving it at once is fine too
+        QVERIFY(QTest::qWaitFor([&] { return !dialog.WorkerBusy(); }, kWaitMs));
+    }
+
     void filesVanishingOrCutBeforeTheirTurn() {
         test::TempDir dir;
         const std::vector<uint8_t> jpeg = JpegBytes(640, 480, 0x4080C0);
@@ -493,6 +507,17 @@ private slots:
         CImageBrowserDlg dialog(nullptr, f.settings, files, dir.path());
         QVERIFY(WaitForThumbnails(dialog));
         QCOMPARE(dialog.FromCacheCount(), 4);
+
+        // An entry cut short at any byte is never taken.
+        const std::string entryPath = cache.NormalEntryPath(dir / "one.jpg");
+        const std::string whole = test::ReadAll(entryPath);
+        QVERIFY(whole.size() > 100);
+        ::stat((dir / "one.jpg").c_str(), &st);
+        QVERIFY(!cache.Read(dir / "one.jpg", st.st_mtime).isNull());
+        for (size_t cut = 0; cut < whole.size(); ++cut) {
+            test::WriteAll(entryPath, whole.substr(0, cut));
+            QVERIFY2(cache.Read(dir / "one.jpg", st.st_mtime).isNull(), std::to_string(cut).c_str());
+        }
 
         // The cache's own files are never cached.
         QImage small(10, 10, QImage::Format_RGB888);
