@@ -113,14 +113,12 @@ int TextLayout::Overhang() const {
     return o;
 }
 
-void TextLayout::DrawInto(PixelBuffer& target, const Rect& boxIn, const Rect& clipIn, uint32_t colour) const {
-    if (!face_ || lines_.empty() || target.BitsPerPixel() != 24) return;
+template <typename Visit>
+void TextLayout::ForEachCell(const Rect& box, Visit visit) const {
+    if (!face_ || lines_.empty()) return;
     const Size size = Measure();
     const int64_t o = Overhang();
     const int64_t n = static_cast<int64_t>(lines_.size());
-    const Rect clip = Intersect(clipIn, Rect{0, 0, target.Width(), target.Height()});
-    if (clip.IsEmpty()) return;
-    const Rect& box = boxIn;
 
     if (!vertical_) {
         const int64_t band = size.height / n;
@@ -134,8 +132,7 @@ void TextLayout::DrawInto(PixelBuffer& target, const Rect& boxIn, const Rect& cl
             if (!Meets(left, top, right, bottom, box)) continue;
             int64_t x = left;
             for (const Char& c : line.chars) {
-                DrawChar(target, clip, c, x, top, c.advance, band, colour);
-                DrawStrokes(target, clip, c, x, top, c.advance, band, colour);
+                visit(c, x, top, int64_t{c.advance}, band);
                 x += c.advance;
             }
         }
@@ -152,24 +149,49 @@ void TextLayout::DrawInto(PixelBuffer& target, const Rect& boxIn, const Rect& cl
         if (!Meets(left, top, right - band * k, box.top + int64_t{size.height} + o, centred)) continue;
         int64_t y = top;
         for (const Char& c : line.chars) {
-            DrawChar(target, clip, c, left, y, band, c.advance, colour);
-            DrawStrokes(target, clip, c, left, y, band, c.advance, colour);
+            visit(c, left, y, band, int64_t{c.advance});
             y += c.advance;
         }
     }
 }
 
-void TextLayout::DrawStrokes(PixelBuffer& target, const Rect& clip, const Char& c, int64_t cellLeft,
-                             int64_t cellTop, int64_t cellWidth, int64_t cellHeight, uint32_t colour) const {
-    if (!font_.underline && !font_.strikeOut) return;
+void TextLayout::DrawInto(PixelBuffer& target, const Rect& box, const Rect& clipIn, uint32_t colour) const {
+    if (target.BitsPerPixel() != 24) return;
+    const Rect clip = Intersect(clipIn, Rect{0, 0, target.Width(), target.Height()});
+    if (clip.IsEmpty()) return;
     const uint8_t bgr[3] = {static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
                             static_cast<uint8_t>(colour)};
-    auto fill = [&](int64_t left, int64_t top, int64_t right, int64_t bottom) {
-        const int64_t x0 = std::max<int64_t>(left, clip.left), x1 = std::min<int64_t>(right, clip.right);
-        const int64_t y0 = std::max<int64_t>(top, clip.top), y1 = std::min<int64_t>(bottom, clip.bottom);
-        for (int64_t y = y0; y < y1; ++y)
-            for (int64_t x = x0; x < x1; ++x) std::copy(bgr, bgr + 3, target.Row(int(y)) + x * 3);
-    };
+    ForEachCell(box, [&](const Char& c, int64_t cellLeft, int64_t cellTop, int64_t cellWidth, int64_t cellHeight) {
+        DrawChar(target, clip, c, cellLeft, cellTop, cellWidth, cellHeight, colour);
+        for (const Box64& r : StrokeBoxes(c, cellLeft, cellTop, cellWidth, cellHeight)) {
+            const int64_t x0 = std::max<int64_t>(r.left, clip.left), x1 = std::min<int64_t>(r.right, clip.right);
+            const int64_t y0 = std::max<int64_t>(r.top, clip.top), y1 = std::min<int64_t>(r.bottom, clip.bottom);
+            for (int64_t y = y0; y < y1; ++y)
+                for (int64_t x = x0; x < x1; ++x) std::copy(bgr, bgr + 3, target.Row(int(y)) + x * 3);
+        }
+    });
+}
+
+void TextLayout::Place(const Rect& box, std::vector<PlacedGlyph>& glyphs, std::vector<Rect>& strokes) const {
+    ForEachCell(box, [&](const Char& c, int64_t cellLeft, int64_t cellTop, int64_t cellWidth, int64_t cellHeight) {
+        // The character's own cell centred in the line's, as DrawChar places it.
+        const int ownWidth = vertical_ ? c.metrics.cy : c.metrics.cx;
+        const int ownHeight = vertical_ ? c.metrics.cx : c.metrics.cy;
+        PlacedGlyph g;
+        g.bytes = c.bytes;
+        g.at = face_->Place(c.bytes);
+        g.x = SaturateToInt(cellLeft + (cellWidth - ownWidth) / 2 + g.at.originX);
+        g.y = SaturateToInt(cellTop + (cellHeight - ownHeight) / 2 + g.at.originY);
+        glyphs.push_back(std::move(g));
+        for (const Box64& r : StrokeBoxes(c, cellLeft, cellTop, cellWidth, cellHeight))
+            strokes.push_back({SaturateToInt(r.left), SaturateToInt(r.top), SaturateToInt(r.right), SaturateToInt(r.bottom)});
+    });
+}
+
+std::vector<TextLayout::Box64> TextLayout::StrokeBoxes(const Char& c, int64_t cellLeft, int64_t cellTop,
+                                                       int64_t cellWidth, int64_t cellHeight) const {
+    std::vector<Box64> rects;
+    if (!font_.underline && !font_.strikeOut) return rects;
     const int t = face_->StrokeThickness();
     // Offsets across the line from the cell's start side to a stroke below the baseline by d.
     auto across = [&](int below) { return int64_t{face_->Ascent()} + below; };
@@ -179,13 +201,14 @@ void TextLayout::DrawStrokes(PixelBuffer& target, const Rect& clip, const Char& 
         const int64_t at = across(pass == 0 ? face_->UnderlineOffset() : -face_->StrikeOutOffset());
         if (!vertical_) {
             const int64_t top = cellTop + (cellHeight - c.metrics.cy) / 2 + at;
-            fill(cellLeft, top, cellLeft + c.advance, top + t);
-        } else {
-            // The line is turned clockwise: what lies below the baseline lies to its left.
-            const int64_t right = cellLeft + (cellWidth - c.metrics.cy) / 2 + c.metrics.cy - at;
-            fill(right - t, cellTop, right, cellTop + c.advance);
+            rects.push_back({cellLeft, top, cellLeft + c.advance, top + t});
+            continue;
         }
+        // The line is turned clockwise: what lies below the baseline lies to its left.
+        const int64_t right = cellLeft + (cellWidth - c.metrics.cy) / 2 + c.metrics.cy - at;
+        rects.push_back({right - t, cellTop, right, cellTop + c.advance});
     }
+    return rects;
 }
 
 // Draws one character centred in its cell, blending the text colour by the ink coverage.
