@@ -85,6 +85,10 @@ bool CJpegImage::ReadUprightToDib(const std::string& path, CDib& dib, int reduct
     return Read(path, dib, reduction, true, status);
 }
 
+bool CJpegImage::ReadUprightToDib(std::span<const uint8_t> jpeg, CDib& dib, int reduction, ImageStatus* status) {
+    return Read(jpeg, dib, reduction, true, status);
+}
+
 bool CJpegImage::ReadUprightToImage(const std::string& path, Image24& image, int reduction,
                                     ImageStatus* status) {
     return Read(path, image, reduction, true, status);
@@ -165,6 +169,10 @@ bool CJpegImage::GetSize(std::span<const uint8_t> jpeg, int& width, int& height,
 
 bool CJpegImage::GetUprightSize(const std::string& path, int& width, int& height, ImageStatus* status) {
     return HeaderSize(path, true, width, height, status);
+}
+
+bool CJpegImage::GetUprightSize(std::span<const uint8_t> jpeg, int& width, int& height, ImageStatus* status) {
+    return HeaderSize(jpeg, true, width, height, status);
 }
 
 bool CJpegImage::CheckRendered(const std::string& path, int width, int height, int dpi) {

@@ -36,6 +36,8 @@ public:
     static bool ReadToImage(std::span<const uint8_t> jpeg, Image24& image, int reduction, ImageStatus* status = nullptr);
     // The same with the Exif orientation applied: the picture as it is meant to be seen.
     static bool ReadUprightToDib(const std::string& path, CDib& dib, int reduction, ImageStatus* status = nullptr);
+    static bool ReadUprightToDib(std::span<const uint8_t> jpeg, CDib& dib, int reduction,
+                                 ImageStatus* status = nullptr);
     static bool ReadUprightToImage(const std::string& path, Image24& image, int reduction,
                                    ImageStatus* status = nullptr);
     static bool ReadUprightToImage(std::span<const uint8_t> jpeg, Image24& image, int reduction,
@@ -63,6 +65,8 @@ public:
     static bool GetSize(std::span<const uint8_t> jpeg, int& width, int& height, ImageStatus* status = nullptr);
     // The size with the Exif orientation applied (axes swapped for 5..8).
     static bool GetUprightSize(const std::string& path, int& width, int& height, ImageStatus* status = nullptr);
+    static bool GetUprightSize(std::span<const uint8_t> jpeg, int& width, int& height,
+                               ImageStatus* status = nullptr);
 
     // True only when the header reads, the frame is width x height as stored, and a JFIF
     // header gives dots per inch with both densities equal to dpi (as 16-bit values).

@@ -210,6 +210,8 @@ TEST(JpegRead, ExifOrientationIsAppliedOnlyByTheUprightReads) {
         ASSERT_TRUE(CJpegImage::GetUprightSize(path, w, h));
         EXPECT_EQ(w, swap ? 31 : 57);
         EXPECT_EQ(h, swap ? 57 : 31);
+        ASSERT_TRUE(CJpegImage::GetUprightSize(bytes, w, h));
+        EXPECT_EQ(w, swap ? 31 : 57);
         auto judge = MagickDecode(path, "-auto-orient");
         ASSERT_TRUE(judge);
         Image24 image;
@@ -224,6 +226,9 @@ TEST(JpegRead, ExifOrientationIsAppliedOnlyByTheUprightReads) {
             ASSERT_TRUE(CJpegImage::ReadToDib(plainBytes, storedReduced, reduction));
             ASSERT_TRUE(CJpegImage::ReadUprightToDib(path, upright, reduction));
             EXPECT_EQ(MaxDifference(upright, Orient(storedReduced, o)), 0) << "reduction " << reduction;
+            CDib fromMemory;
+            ASSERT_TRUE(CJpegImage::ReadUprightToDib(bytes, fromMemory, reduction));
+            EXPECT_EQ(MaxDifference(fromMemory, upright), 0);
         }
         EXPECT_FALSE(CJpegImage::CheckRendered(path, 57, 31, 72));
     }
