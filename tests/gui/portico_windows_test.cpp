@@ -232,17 +232,22 @@ void PorticoWindowsTest::ContentPictureReplacesTheText() {
     picture.fill(Qt::red);
     QVERIFY(picture.save(QString::fromStdString(s.dir / "VTpic"), "PNG"));
     test::WriteAll(s.dir / "VTbad", "not a picture");
+    QCOMPARE(test::RunCommand("convert -size 20x20 xc:red xc:blue -loop 0 gif:" + test::ShellQuote(s.dir / "VTanim")), 0);
+    s.Add("0", "animated", "", s.dir / "VTanim");
     s.Add("1", "with picture", "", s.dir / "VTpic");
     s.Add("2", "broken picture", "", s.dir / "VTbad");
     s.Add("3", "missing picture", "", s.dir / "VTgone");
     InformationWindow w(*s.store, StringTable::kEnglish, nullptr, "P", "V", "K");
     w.show();
-    QVERIFY(w.ShowsContent());
+    QVERIFY(w.ShowsAnimation());
     QVERIFY(Child<QPlainTextEdit>(w, InformationWindow::kText)->isHidden());
     w.ShowAnnouncement(1);
+    QVERIFY(w.ShowsContent());
+    QVERIFY(!w.ShowsAnimation());
+    w.ShowAnnouncement(2);
     QVERIFY(!w.ShowsContent());
     QVERIFY(!Child<QPlainTextEdit>(w, InformationWindow::kText)->isHidden());
-    w.ShowAnnouncement(2);
+    w.ShowAnnouncement(3);
     QVERIFY(!w.ShowsContent());
 }
 
