@@ -20,6 +20,8 @@ void CEditorCommandLineInfo::ParseParam(const std::string& param, bool isSwitch,
     } else if (pendingSwitch == kPlugin && !pluginFolder) {
         pluginFolder = param;
         pendingSwitch = kNone;
+    } else if (pendingSwitch == kNone && !documentFile && !param.empty()) {
+        documentFile = param;
     }
 }
 
@@ -41,7 +43,7 @@ void CEditorCommandLineInfo::ParseCommandLine(const std::vector<std::string>& ar
 
 void CEditorCommandLineInfo::ResolveAgainst(const std::string& currentFolder) {
     if (currentFolder.empty() || currentFolder[0] != '/') return;
-    for (std::optional<std::string>* name : {&packageFile, &pluginFolder}) {
+    for (std::optional<std::string>* name : {&packageFile, &pluginFolder, &documentFile}) {
         if (*name && !(*name)->empty()) **name = JoinPath(currentFolder, **name);
     }
 }

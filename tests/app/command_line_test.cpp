@@ -27,7 +27,7 @@ TEST(CommandLine, Switches) {
         {"plugin empty", {"/PLUGIN", ""}, std::nullopt, "", 0},
         {"both", {"-PLUGIN", "/p", "-flb", "x"}, "x", "/p", 0},
         {"unknown switch resets", {"-flb", "-other", "x"}, std::nullopt, std::nullopt, 0},
-        {"plain argument ignored", {"x", "y"}, std::nullopt, std::nullopt, 0},
+        {"plain arguments: the first is the document", {"x", "y"}, std::nullopt, std::nullopt, 0},
     };
     for (const Case& c : cases) {
         CEditorCommandLineInfo info;
@@ -52,12 +52,35 @@ TEST(CommandLine, RelativeNamesBecomeAbsolute) {
         {{"-flb", "/abs/a.flb", "-plugin", ""}, "/home/u", "/abs/a.flb", ""},
         {{"-flb", "a.flb"}, "", "a.flb", std::nullopt},  // no folder known: left alone
     };
+    CEditorCommandLineInfo document;
+    document.ParseCommandLine({"books/trip.flp"});
+    document.ResolveAgainst("/home/u");
+    EXPECT_EQ(document.documentFile, "/home/u/books/trip.flp");
     for (const Row& r : rows) {
         CEditorCommandLineInfo info;
         info.ParseCommandLine(r.args);
         info.ResolveAgainst(r.folder);
         EXPECT_EQ(info.packageFile, r.package) << r.args[1];
         EXPECT_EQ(info.pluginFolder, r.plugin) << r.args[1];
+    }
+}
+
+TEST(CommandLine, TheFirstPlainArgumentIsTheFileToOpen) {
+    const struct {
+        std::vector<std::string> args;
+        std::optional<std::string> document;
+    } cases[] = {
+        {{"/home/u/book.flp"}, "/home/u/book.flp"},
+        {{"x", "y"}, "x"},
+        {{"-flb", "a.flb", "book.flp"}, "book.flp"},
+        {{"-PLUGIN", "/photos"}, std::nullopt},
+        {{""}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        CEditorCommandLineInfo info;
+        info.ParseCommandLine(c.args);
+        EXPECT_EQ(info.documentFile, c.document) << ::testing::PrintToString(c.args);
     }
 }
 
