@@ -52,7 +52,8 @@ bool CAppFolders::DataFolder(std::string& out) const {
                 if (!walked.empty() && !IsDirectory(walked)) CreateFolder(walked);
             }
         }
-        if (!CreateFolder(*path) && !IsDirectory(*path)) return false;
+        // People's books and photos live here: nobody else may look in.
+        if (!CreatePrivateFolder(*path) && !IsDirectory(*path)) return false;
     }
     out = *path;
     return true;

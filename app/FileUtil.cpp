@@ -7,6 +7,7 @@
 #include "platform/version_info.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -113,7 +114,30 @@ std::string PathPart(std::string_view path, int selector) {
     }
 }
 
-bool CopyFileTo(const std::string& source, const std::string& target, bool failIfExists) {
+namespace {
+
+LinkFunction g_link = ::link;
+
+// Puts the complete file `tmp` at `target` only when nothing is there: a hard link refuses an
+// existing target even against a file that appeared meanwhile. File systems without hard
+// links (vfat, many FUSE and network mounts) claim the name by an exclusive create instead,
+// then move the complete copy over their own empty file.
+bool PublishIfAbsent(const std::string& tmp, const std::string& target) {
+    if (g_link(tmp.c_str(), target.c_str()) == 0) return true;
+    if (errno == EEXIST) return false;
+    const int claim = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (claim < 0) return false;
+    ::close(claim);
+    if (::rename(tmp.c_str(), target.c_str()) == 0) return true;
+    ::unlink(target.c_str());
+    return false;
+}
+
+}  // namespace
+
+void SetLinkFunctionForTest(LinkFunction link) { g_link = link ? link : ::link; }
+
+bool CopyFileTo(const std::string& source, const std::string& targetPath, bool failIfExists) {
     int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
     struct stat st {};
@@ -121,6 +145,12 @@ bool CopyFileTo(const std::string& source, const std::string& target, bool failI
         ::close(in);
         return false;
     }
+    // A symbolic link as target stays one: the file it names is replaced.
+    std::string target = targetPath;
+    struct stat lst {};
+    char resolved[PATH_MAX];
+    if (::lstat(targetPath.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) && ::realpath(targetPath.c_str(), resolved))
+        target = resolved;
     bool targetExists = platform::PathExists(target);
     if ((failIfExists && targetExists) || (targetExists && (!platform::IsRegularFile(target) || platform::IsReadOnly(target)))) {
         ::close(in);
@@ -137,11 +167,7 @@ bool CopyFileTo(const std::string& source, const std::string& target, bool failI
     bool ok = CopyFd(in, out) && ::fchmod(out, st.st_mode & 07777) == 0 && ::fsync(out) == 0;
     ok = ::close(out) == 0 && ok;
     ::close(in);
-    if (ok) {
-        // link() refuses an existing target, which keeps fail-if-exists true even against a
-        // file that appeared meanwhile.
-        ok = failIfExists ? ::link(tmp.c_str(), target.c_str()) == 0 : ::rename(tmp.c_str(), target.c_str()) == 0;
-    }
+    if (ok) ok = failIfExists ? PublishIfAbsent(tmp, target) : ::rename(tmp.c_str(), target.c_str()) == 0;
     ::unlink(tmp.c_str());
     return ok;
 }
@@ -160,6 +186,8 @@ bool DeleteFileForced(const std::string& path) {
 }
 
 bool CreateFolder(const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0; }
+
+bool CreatePrivateFolder(const std::string& path) { return ::mkdir(path.c_str(), 0700) == 0; }
 
 bool RemoveFolderForced(const std::string& path) {
     if (!MakeWritable(path)) return false;

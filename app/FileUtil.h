@@ -33,13 +33,21 @@ enum PathSelector { kPathDrive = 0, kPathDirectory = 1, kPathFileName = 2, kPath
 std::string PathPart(std::string_view path, int selector);
 
 // Copies a file. The target gets the source's permissions (a read-only source gives a
-// read-only copy) and appears complete or not at all. A read-only target is not replaced.
+// read-only copy) and appears complete or not at all. A read-only target is not replaced;
+// a target that is a symbolic link stays one (the file it names gets the copy). With
+// failIfExists the copy never replaces a file, also where hard links are not available.
 bool CopyFileTo(const std::string& source, const std::string& target, bool failIfExists);
+// The link(2) that CopyFileTo uses; tests put one in that fails as a file system without
+// hard links does (null restores the system's).
+using LinkFunction = int (*)(const char*, const char*);
+void SetLinkFunctionForTest(LinkFunction link);
 
 // Clears the read-only attribute when set (false when that fails), then deletes the file.
 bool DeleteFileForced(const std::string& path);
 // Creates one folder level; false when it exists already or cannot be made.
 bool CreateFolder(const std::string& path);
+// The same for a folder only its owner may enter (mode 0700).
+bool CreatePrivateFolder(const std::string& path);
 // Clears the read-only attribute of an empty folder when set, then removes it.
 bool RemoveFolderForced(const std::string& path);
 // Deletes everything below the folder and the folder itself; stops at the first failure.

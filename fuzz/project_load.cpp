@@ -1,6 +1,6 @@
 // Fuzz target: arbitrary bytes as a project file. Every load must end with a result code,
 // leave nothing extracted behind on failure, and a book that loads must save, load again and
-// save to the same bytes.
+// save to the same bytes, and draw and render.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "imaging/Dib.h"
 #include "model/Book.h"
 #include "model/ProjectFile.h"
 
@@ -89,6 +90,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         again.SetPhotoContext({extract, 64});
         if (project.Load(first, again, extract) != 0 || project.Save(second, again) != 0) std::abort();
         if (ReadFile(first) != ReadFile(second)) std::abort();
+        // Drawing reaches every item's arithmetic: text of any size at any place, photos of
+        // any crop and turn.
+        fl::CDib canvas;
+        if (!canvas.Create(48, -32, 24)) std::abort();
+        for (int i = 0; i < book.Pages().SpreadCount(); ++i) {
+            book.Pages().SpreadAt(i)->DrawItems(canvas, 0.02);
+            book.Pages().SpreadAt(i)->RenderItems(canvas);
+        }
+        book.Cover().CoverPage().DrawItems(canvas, 0.02);
+        book.Cover().CoverPage().RenderItems(canvas);
     }
     ClearExtracted();
     return 0;

@@ -19,12 +19,6 @@ namespace fl {
 
 namespace {
 
-constexpr int kPhotoRecordOverhead = 47;     // record length = photo bytes + 47
-constexpr int kTextRecordOverhead = 99;      // record length = text bytes + 99
-constexpr int kLegacyTextRecordOverhead = 95;  // type 1: no alignment field
-constexpr int kKindText = 0;
-constexpr int kKindPhoto = 1;
-
 // A file extracted from the project, deleted again unless someone takes it.
 class ExtractedFile {
 public:
@@ -197,9 +191,9 @@ int CProjectCodec::ReadSpread(CanvasPage& page, bool cover, ProjectContent& cont
     for (int32_t i = 0; i < itemCount; ++i) {
         int32_t kind = 0;
         if (!file_.ReadInt32(kind)) return kProjectFileError;
-        if (kind == kKindPhoto) {
+        if (kind == kItemKindPhoto) {
             if (const int r = ReadPhotoRecord(page)) return r;
-        } else if (kind == kKindText) {
+        } else if (kind == kItemKindText) {
             TextProperties props;
             Rect rect;
             if (const int r = ReadTextRecord(props, rect)) return r;

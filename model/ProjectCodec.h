@@ -40,6 +40,15 @@ inline constexpr char kExtractPrefix[] = "fle";
 // Strings (text, set names) longer than this are taken as damage. The editor writes at
 // most a few hundred bytes.
 inline constexpr int32_t kMaxProjectStringBytes = 1 << 20;
+// Record layout shared by the reader and the writer: a photo record is the photo file's
+// length + 47 bytes long, a text record the text's length + 99 (type 1: + 95, it has no
+// alignment); an item's kind is 1 for a photo, 0 for text.
+inline constexpr int32_t kPhotoRecordOverhead = 47;
+inline constexpr int32_t kTextRecordOverhead = 99;
+inline constexpr int32_t kLegacyTextRecordOverhead = 95;
+inline constexpr int32_t kItemKindText = 0;
+inline constexpr int32_t kItemKindPhoto = 1;
+
 // Text sizes outside the text dialog's range are brought into it when read: below 9 points
 // raised, above 400 lowered.
 inline constexpr int kMinTextPointSize = 9;

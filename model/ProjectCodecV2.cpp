@@ -17,11 +17,6 @@ namespace fl {
 
 namespace {
 
-constexpr int32_t kPhotoRecordOverhead = 47;
-constexpr int32_t kTextRecordOverhead = 99;
-constexpr int32_t kKindText = 0;
-constexpr int32_t kKindPhoto = 1;
-
 // A file whose bytes go into the project: open for reading, with its current length.
 class EmbeddedSource {
 public:
@@ -118,7 +113,7 @@ int CProjectCodecV2::WriteItem(AtomicFileWriter& out, const PageItem& item) {
     if (const auto* photo = dynamic_cast<const PhotoItem*>(&item)) {
         EmbeddedSource source;
         if (!source.Open(photo->Source(), kPhotoRecordOverhead)) return kProjectFileError;
-        if (!out.WriteInt32(kKindPhoto) || !out.WriteInt32(source.Size() + kPhotoRecordOverhead) ||
+        if (!out.WriteInt32(kItemKindPhoto) || !out.WriteInt32(source.Size() + kPhotoRecordOverhead) ||
             !WriteRect(out, photo->PlacementRect()) || !WriteRect(out, photo->GetCrop()) ||
             !out.WriteInt32(photo->GetAngle()) || !out.WriteInt32(source.Size()) ||
             !out.CopyFrom(source.Fd(), uint64_t(source.Size())) || !out.Write("END", 3))
@@ -126,7 +121,7 @@ int CProjectCodecV2::WriteItem(AtomicFileWriter& out, const PageItem& item) {
         return kProjectOk;
     }
     if (const auto* text = dynamic_cast<const TextItem*>(&item)) {
-        if (!out.WriteInt32(kKindText) || !WriteTextRecord(out, text->PlacementRect(), text->Properties()))
+        if (!out.WriteInt32(kItemKindText) || !WriteTextRecord(out, text->PlacementRect(), text->Properties()))
             return kProjectFileError;
         return kProjectOk;
     }

@@ -21,11 +21,28 @@ namespace {
 constexpr char kMagic[4] = {'F', 'L', 'I', 'N'};
 constexpr size_t kHeaderSize = 16;  // magic, kind, data id, length
 
-// Per-user base name: the runtime folder is per user already; /tmp is shared.
+// A folder of ours alone: made 0700 when missing, and taken only when it is a real folder
+// (not a link) that this user owns and nobody else can enter.
+bool IsPrivateFolder(const std::string& path) {
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & 077) == 0;
+}
+
+// The lock and the socket live in the runtime folder, which is per user. Without one they go
+// into a private folder in /tmp; another user may have taken its name there first, and then
+// into one in the home folder, so that nobody else can keep us from listening.
 std::string BasePath(const std::string& name) {
-    std::string dir = RuntimeFolder();
-    if (dir == "/tmp") return dir + "/" + name + "-" + std::to_string(getuid());
-    return dir + "/" + name;
+    const std::string dir = RuntimeFolder();
+    if (dir != "/tmp") return dir + "/" + name;
+    const std::string own = dir + "/" + name + "-" + std::to_string(::getuid());
+    if (IsPrivateFolder(own)) return own + "/" + name;
+    if (auto home = HomeFolder()) {
+        const std::string inHome = *home + "/." + name + "-run";
+        if (IsPrivateFolder(inHome)) return inHome + "/" + name;
+    }
+    return own + "/" + name;  // unusable: opening the lock there fails
 }
 
 bool MakeAddress(const std::string& path, sockaddr_un* addr) {
@@ -68,7 +85,11 @@ int Connect(const std::string& name) {
     if (!MakeAddress(InstanceSocketPath(name), &addr)) return -1;
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    // Only an editor of this same user gets our requests.
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != ::getuid()) {
         ::close(fd);
         return -1;
     }

@@ -4,6 +4,7 @@
 // the upload meets. fuzz/make-corpus.sh adds what outside tools make and files from data/.
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -60,6 +61,25 @@ int main(int argc, char** argv) {
         b.Int(1).TextRecord(1, {0, 0, 1, 1}, text);
         for (uint32_t c : fl::test::SampleColours(3)) b.Int(c);
         Put(out + "/project_load_fuzz", "sample-type1.flp", b.data);
+    }
+
+    {
+        // Text no dialog makes: 2000 points, a text at the length limit, boxes at the ends of
+        // the int range, and a spine title across the whole range.
+        const fl::TextProperties big = fl::test::SampleText(std::string(4000, 'W'), 2000);
+        const fl::TextProperties edge = fl::test::SampleText("edge", 400);
+        fl::test::Bytes b;
+        b.ProjectHeader(2, 0, 0);
+        b.Int(3).Str("").Int(0).Int(0x00FFFFFF).Int(0);
+        b.Int(0).TextRecord(2, {0, 0, 1, 1}, big);
+        b.Int(0).TextRecord(2, {INT_MAX - 5, INT_MAX - 5, INT_MAX, INT_MAX}, edge);
+        b.Int(0).TextRecord(2, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, edge);
+        for (int i = 1; i < 7; ++i) b.Int(0).Str("").Int(0).Int(0x00FFFFFF).Int(0);
+        b.Str("").Int(0);
+        b.Int(1).Str("").Int(0).Int(0x00FFFFFF).Int(0).Int(0).TextRecord(2, {INT_MIN, -1, INT_MIN + 1, 1}, edge);
+        b.Int(1).TextRecord(2, {INT_MIN, 0, INT_MAX, 1}, big);
+        for (uint32_t c : fl::test::SampleColours(5)) b.Int(c);
+        Put(out + "/project_load_fuzz", "extreme-text.flp", b.data);
     }
 
     // Packages of both types with two pictures.

@@ -1,11 +1,14 @@
 #include "app/FileUtil.h"
 
+#include "app/AppSettings.h"
+
 #include "imaging/Dib.h"
 #include "platform/fs.h"
 #include "platform/resource_module.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,6 +80,53 @@ TEST(FileUtil, CopyFileTo) {
     std::string listing;  // nothing half-written left behind
     test::RunCommand("ls -A " + test::ShellQuote(dir.path()), &listing);
     EXPECT_EQ(listing, "dst\nro\nsrc\n");
+}
+
+// Where there are no hard links (vfat, many FUSE and network mounts), fail-if-exists still
+// makes the copy, still never replaces a file, and leaves nothing half-made.
+TEST(FileUtil, CopyWithFailIfExistsWithoutHardLinks) {
+    for (int error : {EPERM, ENOTSUP, ENOSYS}) {
+        static int g_error;
+        g_error = error;
+        SetLinkFunctionForTest([](const char*, const char*) {
+            errno = g_error;
+            return -1;
+        });
+        test::TempDir dir;
+        const std::string src = dir / "FLNT.INI.template", dst = dir / "FLNT.INI";
+        test::WriteAll(src, "[APP]\r\n");
+        EXPECT_TRUE(CopyFileTo(src, dst, true)) << error;
+        EXPECT_EQ(test::ReadAll(dst), "[APP]\r\n");
+        test::WriteAll(src, "changed");
+        EXPECT_FALSE(CopyFileTo(src, dst, true)) << error;
+        EXPECT_EQ(test::ReadAll(dst), "[APP]\r\n");
+        std::string listing;
+        test::RunCommand("ls -A " + test::ShellQuote(dir.path()), &listing);
+        EXPECT_EQ(listing, "FLNT.INI\nFLNT.INI.template\n") << error;
+        SetLinkFunctionForTest(nullptr);
+    }
+}
+
+// A settings file that is a symbolic link (kept in a synchronised folder, say) stays a link
+// whichever writer replaces it: the template copy and the settings store.
+TEST(FileUtil, SettingsFileThatIsALinkStaysALink) {
+    test::TempDir dir;
+    const std::string real = dir / "synced.ini", link = dir / "FLNT.INI", templ = dir / "template.ini";
+    test::WriteAll(real, "[APP]\r\nLEFT=5\r\n");
+    test::WriteAll(templ, "[SERVER]\r\nADDRESS=x\r\n");
+    ASSERT_EQ(::symlink("synced.ini", link.c_str()), 0);
+    auto isLink = [&] {
+        struct stat st {};
+        return ::lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    };
+    EXPECT_FALSE(CopyFileTo(templ, link, true));  // there is a file behind the link
+    EXPECT_TRUE(CopyFileTo(templ, link, false));
+    EXPECT_TRUE(isLink());
+    EXPECT_EQ(test::ReadAll(real), "[SERVER]\r\nADDRESS=x\r\n");
+    CAppSettings settings(link);
+    ASSERT_TRUE(settings.WriteInt(kSetAppLeft, 7));
+    EXPECT_TRUE(isLink());
+    EXPECT_EQ(CAppSettings(real).GetInt(kSetAppLeft, 0), 7);
 }
 
 TEST(FileUtil, DeleteTreeClearsReadOnlyAttributes) {

@@ -20,6 +20,9 @@ TEST(AppFolders, CreatesTheDataFolderAndItsSubfolders) {
     ASSERT_TRUE(folders.DataFolder(data));
     EXPECT_EQ(data, dir / "share/FLNT");
     EXPECT_TRUE(folders.DataFolderExists());
+    struct stat st {};
+    ASSERT_EQ(::stat(data.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << "people's books and photos are theirs alone";
 
     struct Case { bool (CAppFolders::*get)(std::string&) const; const char* name; };
     const Case cases[] = {

@@ -419,6 +419,46 @@ TEST_F(ProjectFileTest, EmbeddedPhotoWithAnExifOrientationKeepsItsCrop) {
     }
 }
 
+// Text that no dialog makes comes only from files: sizes above the dialog's 400 points come
+// down to 400 (as small ones go up to 9); a text far beyond its 512 bytes is taken as damage
+// rather than laid out.
+TEST_F(ProjectFileTest, TextBeyondTheDialogsRangeIsLoweredOrRefused) {
+    const std::string path = dir_ / "big.flp";
+    test::WriteAll(path, TypeTwoFile([&](Bytes& b) {
+        b.Int(1).Str("").Int(0).Int(0xFFFFFF).Int(0).Int(0).TextRecord(2, {1, 2, 3, 4}, test::SampleText("big", 2000));
+    }));
+    {
+        CBook book;
+        CProjectFile project(colours_);
+        ASSERT_EQ(project.Load(path, book, extract_), kProjectOk);
+        EXPECT_TRUE(project.FontAdjusted());
+        const auto* text = dynamic_cast<const TextItem*>(book.Pages().SpreadAt(0)->ItemAt(0));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->Properties().size, 400);
+        EXPECT_EQ(text->Properties().font.height, -533);  // 400 points at 96 pixels per inch
+    }
+    for (size_t length : {size_t(4096), size_t(4097), size_t(600000)}) {
+        SCOPED_TRACE(length);
+        TextProperties props = test::SampleText("x", 12);
+        props.text = std::string(length, 'a');
+        test::WriteAll(path, TypeTwoFile([&](Bytes& b) {
+            b.Int(1).Str("").Int(0).Int(0xFFFFFF).Int(0).Int(0).TextRecord(2, {1, 2, 3, 4}, props);
+        }));
+        CBook book;
+        MakeMarkerBook(book);
+        const std::string before = test::BookSignature(book, colours_);
+        CProjectFile project(colours_);
+        const int result = project.Load(path, book, extract_);
+        if (length <= 4096) {
+            EXPECT_EQ(result, kProjectOk);
+        } else {
+            EXPECT_EQ(result, kProjectBadStructure);
+            EXPECT_EQ(test::BookSignature(book, colours_), before);
+            EXPECT_EQ(test::CountEntries(extract_), 0);
+        }
+    }
+}
+
 TEST_F(ProjectFileTest, SmallTextIsRaisedToNinePoints) {
     const std::string path = dir_ / "small.flp";
     const TextProperties small = test::SampleText("tiny", 5);

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
+#include <csignal>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -114,6 +117,76 @@ TEST_F(InstanceTest, OversizedDataIsNotSent) {
     big.data.resize(kMaxInstanceData + 1);
     EXPECT_FALSE(SendToInstance("Foliant", big));
     EXPECT_FALSE(SendToInstance("Other", InstanceRequest{}));  // nobody listens
+}
+
+// A listener of another user at our socket's name gets nothing from us.
+TEST_F(InstanceTest, RequestsGoOnlyToAListenerOfTheSameUser) {
+    if (::getuid() != 0) GTEST_SKIP() << "making a listener of another user needs root";
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0777), 0);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(1);
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const std::string p = InstanceSocketPath("Foliant");
+        std::memcpy(addr.sun_path, p.c_str(), p.size() + 1);
+        if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 4) != 0) _exit(1);
+        (void)!write(ready[1], "x", 1);
+        for (;;) pause();
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    EXPECT_FALSE(InstanceReachable("Foliant"));
+    InstanceRequest copy;
+    copy.kind = InstanceRequest::CopyData;
+    copy.data.assign(10, 'a');
+    EXPECT_FALSE(SendToInstance("Foliant", copy));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+}
+
+// Without a runtime folder the lock and the socket go into a private folder in /tmp; when
+// another user has taken that name first, into one in the home folder, and the first
+// instance still listens.
+TEST(InstanceWithoutRuntimeFolder, AFolderTakenByAnotherUserIsPassedOver) {
+    if (::getuid() != 0) GTEST_SKIP() << "making a folder of another user needs root";
+    test::TempDir home;
+    const char* oldRuntime = std::getenv("XDG_RUNTIME_DIR");
+    const char* oldHome = std::getenv("HOME");
+    const std::optional<std::string> savedRuntime = oldRuntime ? std::optional<std::string>(oldRuntime) : std::nullopt;
+    const std::optional<std::string> savedHome = oldHome ? std::optional<std::string>(oldHome) : std::nullopt;
+    unsetenv("XDG_RUNTIME_DIR");
+    setenv("HOME", home.path().c_str(), 1);
+
+    const std::string name = "FlInstanceTest" + std::to_string(getpid());
+    const std::string own = "/tmp/" + name + "-" + std::to_string(getuid());
+    {
+        auto first = InstanceListener::TryAcquire(name);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(InstanceLockPath(name), own + "/" + name);
+        struct stat st {};
+        ASSERT_EQ(::lstat(own.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+    }
+    ::unlink((own + "/" + name).c_str());  // the lock file stays when an instance ends
+    ASSERT_EQ(::rmdir(own.c_str()), 0);
+    ASSERT_EQ(::mkdir(own.c_str(), 0777), 0);
+    ASSERT_EQ(::chown(own.c_str(), 65534, 65534), 0);
+    {
+        auto first = InstanceListener::TryAcquire(name);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(InstanceLockPath(name), home / ("." + name + "-run/" + name));
+        EXPECT_TRUE(InstanceReachable(name));
+    }
+    ::rmdir(own.c_str());
+    if (savedRuntime) setenv("XDG_RUNTIME_DIR", savedRuntime->c_str(), 1);
+    if (savedHome) setenv("HOME", savedHome->c_str(), 1);
+    else unsetenv("HOME");
 }
 
 }  // namespace

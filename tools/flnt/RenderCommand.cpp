@@ -25,17 +25,6 @@ const char kUsage[] =
     "           a preview image OUTDIR/PreviewImage.jpg of the cover or of one spread\n"
     "           (0 = page 1, 1 = pages 2 and 3, ...), full size or PIXELS wide\n";
 
-// Photos are only rendered here; the previews the editor would show stay tiny.
-constexpr int kPreviewLimit = 64;
-
-std::atomic<bool> g_interruptFlag{false};
-std::atomic<bool> g_interrupted{false};
-
-extern "C" void OnInterrupt(int) {
-    g_interruptFlag.store(true);
-    g_interrupted.store(true);
-}
-
 struct RenderArgs {
     std::string project;
     std::string outdir;
@@ -94,10 +83,6 @@ bool MakeFolder(const std::string& path, std::ostream& err) {
     return false;
 }
 
-void DeleteFiles(const std::vector<std::string>& files) {
-    for (const std::string& f : files) std::remove(f.c_str());
-}
-
 int RenderOrderFiles(CBook& book, const RenderArgs& a, std::ostream& out, std::ostream& err) {
     PageRenderer renderer(book);
     std::vector<std::string> files;
@@ -149,34 +134,6 @@ int RenderPreviewFile(CBook& book, const RenderArgs& a, std::ostream& out, std::
 }
 
 }  // namespace
-
-InterruptFlag::InterruptFlag() {
-    g_interruptFlag.store(false);
-    g_interrupted.store(false);
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;  // the second Ctrl-C ends the process
-    sigaction(SIGINT, &action, &previous_);
-}
-
-InterruptFlag::~InterruptFlag() { sigaction(SIGINT, &previous_, nullptr); }
-
-std::atomic<bool>& InterruptFlag::Flag() { return g_interruptFlag; }
-
-bool InterruptFlag::Interrupted() { return g_interrupted.load(); }
-
-bool LoadProjectForOrder(const std::string& command, const std::string& path, CBook& book,
-                         const std::string& extractFolder, std::ostream& err) {
-    CCustomColours colours;
-    CProjectFile project(colours);
-    book.SetPhotoContext({extractFolder, kPreviewLimit});
-    const int result = project.Load(path, book, extractFolder);
-    if (result == kProjectOk) return true;
-    err << "flnt " << command << ": cannot open " << path << ": " << ProjectResultText(result) << " (result "
-        << result << ")\n";
-    return false;
-}
 
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help")) {

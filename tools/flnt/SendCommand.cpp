@@ -98,10 +98,6 @@ private:
     std::ostream& err_;
 };
 
-void DeleteFiles(const std::vector<std::string>& files) {
-    for (const std::string& f : files) std::remove(f.c_str());
-}
-
 // The upload's settings; false when the server, site number or host name is missing.
 bool ReadOrderSettings(OrderSettings& s, std::ostream& err) {
     UserSettingsSetup setup;
