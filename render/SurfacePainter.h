@@ -36,12 +36,18 @@ public:
     // Photos are prepared two at a time on this thread and a helper (on by default).
     void SetParallel(bool on) { parallel_ = on; }
 
+    // How many photos so far reached a surface but could not be decoded (and were left out).
+    // A book opened without previews has only had its photos' headers read: this is where a
+    // photo damaged further in shows.
+    int UnreadablePhotos() const { return unreadablePhotos_; }
+
 private:
     void PaintItems(CanvasPage& page, PixelBuffer& surface);
 
     CBook& book_;
     bool shrinkOnLoad_ = true;
     bool parallel_ = true;
+    int unreadablePhotos_ = 0;
 };
 
 }  // namespace fl
