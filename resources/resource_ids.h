@@ -78,6 +78,13 @@ inline constexpr uint32_t kStrRightPageTab = 6066;        // %d: the page number
 inline constexpr uint32_t kStrPageTabFont = 6067;         // face name
 inline constexpr uint32_t kStrNoPhotoToOrder = 6068;
 
+// PDF export, books filled from a folder (6600-6699).
+inline constexpr uint32_t kStrCaptionExportPdf = 6600;
+inline constexpr uint32_t kStrCaptionExportingPdf = 6601;
+inline constexpr uint32_t kStrPdfFilter = 6602;
+inline constexpr uint32_t kStrPdfNotWritten = 6603;
+inline constexpr uint32_t kStrCommandExportPdf = 6604;
+
 // Dialog captions and control labels.
 inline constexpr uint32_t kStrButtonOk = 6200;
 inline constexpr uint32_t kStrButtonCancel = 6201;
