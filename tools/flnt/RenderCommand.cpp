@@ -25,6 +25,17 @@ const char kUsage[] =
     "           a preview image OUTDIR/PreviewImage.jpg of the cover or of one spread\n"
     "           (0 = page 1, 1 = pages 2 and 3, ...), full size or PIXELS wide\n";
 
+// Photos are only rendered here: they get no screen preview.
+constexpr int kPreviewLimit = 64;
+
+std::atomic<bool> g_interruptFlag{false};
+std::atomic<bool> g_interrupted{false};
+
+extern "C" void OnInterrupt(int) {
+    g_interruptFlag.store(true);
+    g_interrupted.store(true);
+}
+
 struct RenderArgs {
     std::string project;
     std::string outdir;
@@ -83,6 +94,10 @@ bool MakeFolder(const std::string& path, std::ostream& err) {
     return false;
 }
 
+void DeleteFiles(const std::vector<std::string>& files) {
+    for (const std::string& f : files) std::remove(f.c_str());
+}
+
 int RenderOrderFiles(CBook& book, const RenderArgs& a, std::ostream& out, std::ostream& err) {
     PageRenderer renderer(book);
     std::vector<std::string> files;
@@ -90,6 +105,11 @@ int RenderOrderFiles(CBook& book, const RenderArgs& a, std::ostream& out, std::o
     {
         TerminalProgress progress(stderr, "rendering", &InterruptFlag::Flag());
         result = renderer.RenderUploadFiles(a.outdir, files, &progress);
+    }
+    if (result == RenderResult::kDone && !AllPhotosRendered(renderer, "render", a.project, err)) {
+        DeleteFiles(files);
+        err << "flnt render: the files written were removed\n";
+        return kExitFailed;
     }
     if (result != RenderResult::kDone) {
         // Half an order is no use to anyone: what this run wrote goes again.
@@ -134,6 +154,45 @@ int RenderPreviewFile(CBook& book, const RenderArgs& a, std::ostream& out, std::
 }
 
 }  // namespace
+
+InterruptFlag::InterruptFlag() {
+    g_interruptFlag.store(false);
+    g_interrupted.store(false);
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;  // the second Ctrl-C ends the process
+    sigaction(SIGINT, &action, &previous_);
+}
+
+InterruptFlag::~InterruptFlag() { sigaction(SIGINT, &previous_, nullptr); }
+
+std::atomic<bool>& InterruptFlag::Flag() { return g_interruptFlag; }
+
+bool InterruptFlag::Interrupted() { return g_interrupted.load(); }
+
+bool LoadProjectForOrder(const std::string& command, const std::string& path, CBook& book,
+                         const std::string& extractFolder, std::ostream& err) {
+    CCustomColours colours;
+    CProjectFile project(colours);
+    PhotoContext photos{extractFolder, kPreviewLimit};
+    photos.previews = false;
+    book.SetPhotoContext(photos);
+    const int result = project.Load(path, book, extractFolder);
+    if (result == kProjectOk) return true;
+    err << "flnt " << command << ": cannot open " << path << ": " << ProjectResultText(result) << " (result "
+        << result << ")\n";
+    return false;
+}
+
+bool AllPhotosRendered(PageRenderer& renderer, const std::string& command, const std::string& project,
+                       std::ostream& err) {
+    const int unreadable = renderer.Painter().UnreadablePhotos();
+    if (unreadable == 0) return true;
+    err << "flnt " << command << ": " << project << ": " << unreadable
+        << (unreadable == 1 ? " photo cannot be decoded\n" : " photos cannot be decoded\n");
+    return false;
+}
 
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help")) {

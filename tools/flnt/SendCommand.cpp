@@ -98,6 +98,10 @@ private:
     std::ostream& err_;
 };
 
+void DeleteFiles(const std::vector<std::string>& files) {
+    for (const std::string& f : files) std::remove(f.c_str());
+}
+
 // The upload's settings; false when the server, site number or host name is missing.
 bool ReadOrderSettings(OrderSettings& s, std::ostream& err) {
     UserSettingsSetup setup;
@@ -186,6 +190,11 @@ int RunSend(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         TerminalProgress progress(stderr, "rendering", &InterruptFlag::Flag());
         PageRenderer renderer(book);
         rendering = renderer.RenderUploadFiles(rendered.Path(), files, &progress);
+        if (rendering == RenderResult::kDone && !AllPhotosRendered(renderer, "send", a.project, err)) {
+            DeleteFiles(files);
+            err << "flnt send: nothing was sent\n";
+            return kExitFailed;
+        }
     }
     if (rendering != RenderResult::kDone) {
         DeleteFiles(files);

@@ -1,7 +1,6 @@
 # flnt render, flnt send and flnt export: the order's files, the order itself, the PDF. Included by this
 # folder's CMakeLists.txt; the flnt program links fl_flnt_render.
 add_library(fl_flnt_render STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/OrderSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RenderCommand.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SendCommand.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExportCommand.cpp
