@@ -66,10 +66,11 @@ Size PreviewSize(Size full, int limit) {
 bool DecodeJpegPreview(const std::string& path, int limit, Image24& preview, Size& full) {
     JpegReader reader;
     if (reader.OpenFile(path) != ImageStatus::Ok || reader.ReadHeader() != ImageStatus::Ok) return false;
-    const Size upright = reader.Info().UprightSize();
-    if (upright.width <= 0 || upright.height <= 0) return false;
-    const Size wanted = PreviewSize(upright, limit);
-    const int reduction = wanted == upright ? 0 : PreviewReduction(reader, wanted);
+    // Photos are their stored pixels: the Exif orientation is not applied (JpegReader's default).
+    const Size stored{reader.Info().width, reader.Info().height};
+    if (stored.width <= 0 || stored.height <= 0) return false;
+    const Size wanted = PreviewSize(stored, limit);
+    const int reduction = wanted == stored ? 0 : PreviewReduction(reader, wanted);
     Size decodedSize;
     if (reader.SetReduction(reduction, &decodedSize) != ImageStatus::Ok) return false;
     Image24 decoded;
@@ -79,10 +80,10 @@ bool DecodeJpegPreview(const std::string& path, int limit, Image24& preview, Siz
     // of the picture. It is left out when it stands for less than half (and the rest is large
     // enough), so that the preview drifts from the picture by at most half a reduced pixel.
     const int half = reduction > 0 ? 1 << (reduction - 1) : 0;
-    const Size used{std::clamp((upright.width + half) >> reduction, wanted.width, decodedSize.width),
-                    std::clamp((upright.height + half) >> reduction, wanted.height, decodedSize.height)};
+    const Size used{std::clamp((stored.width + half) >> reduction, wanted.width, decodedSize.width),
+                    std::clamp((stored.height + half) >> reduction, wanted.height, decodedSize.height)};
     if (!ShrinkToPreview(std::move(decoded), wanted, used, preview)) return false;
-    full = upright;
+    full = stored;
     return true;
 }
 
@@ -117,12 +118,12 @@ bool ReadImageSize(const std::string& path, Size& full) {
         case PictureType::Jpeg: {
             JpegReader reader;
             if (reader.OpenFile(path) != ImageStatus::Ok || reader.ReadHeader() != ImageStatus::Ok) return false;
-            const Size upright = reader.Info().UprightSize();
+            const Size stored{reader.Info().width, reader.Info().height};
             Size decoded;
             // Refuses what a decode would refuse before reading pixels (too large, unknown colours).
-            if (upright.width <= 0 || upright.height <= 0 || reader.SetReduction(0, &decoded) != ImageStatus::Ok)
+            if (stored.width <= 0 || stored.height <= 0 || reader.SetReduction(0, &decoded) != ImageStatus::Ok)
                 return false;
-            full = upright;
+            full = stored;
             return true;
         }
         case PictureType::Unknown: return false;
