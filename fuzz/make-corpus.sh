@@ -37,4 +37,11 @@ cp data/FLNT.INI "$out/fuzz_profile/"
 objcopy --dump-section .fl_version="$out/fuzz_version_block/block" "$build/bin/flnt"
 cp "$build/bin/flnt" /tmp/flnt-seed.$$ && strip --strip-all --keep-section=.fl_version /tmp/flnt-seed.$$ \
   && head -c 65536 /tmp/flnt-seed.$$ >"$out/fuzz_version_block/program-head" ; rm -f /tmp/flnt-seed.$$
+# Service answers: information with two entries, an update, nested and cut ones.
+tags=$out/portico_tag_answer_fuzz
+mkdir -p "$tags"
+printf '<result>0</result><information><no>9</no><sdate>2026/12/01</sdate><edate>2026/12/31</edate><type>News</type><comment>abc\r\n\xe2\x94\x80\r\nTitle\r\n</comment><url>http://example.com/%%s</url><contentsurl>http://example.com/a.gif</contentsurl></information><information><no>10</no></information>' >"$tags/information"
+printf '<result>0</result><update><url>http://example.com/setup</url><comment>v2</comment></update>' >"$tags/update"
+printf '<information><information><no>1</no></information></information></information><no>' >"$tags/nested"
+printf '<result>0</result><information><no>3</no><comment>\x82\xa0\x84\x9f\r\n' >"$tags/truncated"
 du -sh "$out"

@@ -156,6 +156,11 @@ inline constexpr uint32_t kStrRotateAngle = 6295;
 inline constexpr uint32_t kStrOptionsAnimationValue = 6296;
 inline constexpr uint32_t kStrSplash = 6297;
 inline constexpr uint32_t kStrNewBookHeading = 6298;
+// Image browser: labels of its panes and the names of the tree's top folders.
+inline constexpr uint32_t kStrBrowserFolders = 6100;
+inline constexpr uint32_t kStrBrowserPictures = 6101;
+inline constexpr uint32_t kStrBrowserHome = 6102;
+inline constexpr uint32_t kStrBrowserFileSystem = 6103;
 
 // ---- Menus, keyboard, cursors, icon ---------------------------------------------------------
 inline constexpr uint32_t kMenuContext = 130;             // the views show its first submenu

@@ -92,7 +92,9 @@ bool CEditorApp::InitInstance(const std::vector<std::string>& args) {
     if (commandLine.packageFile) frame_->SetPendingPackage(*commandLine.packageFile);
     ApplyCommandLineSettings(commandLine);
 
-    if (!frame_->Create(CMainFrame::Options{})) {
+    CMainFrame::Options options;
+    options.informationService = true;
+    if (!frame_->Create(options)) {
         // A second instance has handed over and ends quietly; anything else is a failure.
         exitCode_ = frame_->HandedOverToOtherInstance() ? 0 : 1;
         frame_.reset();

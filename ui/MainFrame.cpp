@@ -15,6 +15,7 @@
 #include "ui/FrameGeometry.h"
 #include "ui/FrameMessages.h"
 #include "ui/MessageBox.h"
+#include "ui/PorticoBinding.h"
 #include "ui/ScreenContext.h"
 #include "ui/SplashWnd.h"
 #include "ui/ViewBase.h"
@@ -61,6 +62,9 @@ CMainFrame::CMainFrame(ScreenContext& context, QWidget* parent)
 }
 
 CMainFrame::~CMainFrame() {
+    // No notification reaches a frame that is going.
+    delete portico_;
+    portico_ = nullptr;
     // The screens go before the frame's other children; a splash still up goes with the frame.
     screens_.reset();
     delete splash_.data();
@@ -83,6 +87,7 @@ bool CMainFrame::Create(const Options& options) {
             connect(notifier_, &QSocketNotifier::activated, this, [this] { OnInstanceRequest(); });
         }
     }
+    if (options.informationService) portico_ = new PorticoBinding(this);
     if (options.splash) {
         splash_ = new CSplashWnd(this);
         splash_->ShowCentred();
@@ -170,6 +175,11 @@ bool CMainFrame::event(QEvent* event) {
         if (const auto* message = dynamic_cast<const CFrameMessage*>(event)) OnFrameMessage(*message);
         return true;
     }
+    if (event->type() == QEvent::ActivationChange) {
+        const bool handled = QWidget::event(event);
+        if (portico_) portico_->OnActivation();
+        return handled;
+    }
     return QWidget::event(event);
 }
 
@@ -178,9 +188,12 @@ void CMainFrame::OnFrameMessage(const CFrameMessage& message) {
         case UM_MINIMIZE: showMinimized(); break;
         case UM_HELP: OnHelp(); break;
         case UM_CLOSE: close(); break;
-        // The online information service is not part of this program yet.
-        case UM_ANNOUNCE: break;
-        case UM_INFO_NOTIFY: break;
+        case UM_ANNOUNCE:
+            if (portico_) portico_->OnAnnounce();
+            break;
+        case UM_INFO_NOTIFY:
+            if (portico_) portico_->OnInfoNotify(message.WParam());
+            break;
         case UM_PREV_SCREEN: OnSwitchScreen(false); break;
         case UM_NEXT_SCREEN: OnSwitchScreen(true); break;
         case UM_IMPORT_PACKAGE: OnImportPackage(); break;

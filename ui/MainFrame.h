@@ -27,6 +27,7 @@ namespace fl::ui {
 
 class CFrameMessage;
 class CSplashWnd;
+class PorticoBinding;
 struct ScreenContext;
 
 class CMainFrame : public QWidget {
@@ -39,6 +40,9 @@ public:
         bool splash = true;
         // The instance name the single-instance rule claims.
         std::string instanceName = "Foliant";
+        // Binds the frame to the online-service library (first activation, UM_INFO_NOTIFY,
+        // UM_ANNOUNCE); the program turns it on, tests that do not need it leave it off.
+        bool informationService = false;
     };
 
     explicit CMainFrame(ScreenContext& context, QWidget* parent = nullptr);
@@ -106,6 +110,7 @@ private:
     QRect restoreRect_;
     bool maximized_ = false;
     bool handedOver_ = false;
+    PorticoBinding* portico_ = nullptr;  // child of the frame
 };
 
 }  // namespace fl::ui

@@ -51,6 +51,7 @@ stop_xvfb() {
 }
 start_program() {
   HOME="$home" XDG_DATA_HOME="$home/share" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home" \
+    PORTICO_CONNECTION=offline \
     QT_QPA_PLATFORM=xcb "$program" >"$home/out.log" 2>&1 &
   app_pid=$!
 }
