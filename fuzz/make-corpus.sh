@@ -37,6 +37,12 @@ cp data/FLNT.INI "$out/fuzz_profile/"
 objcopy --dump-section .fl_version="$out/fuzz_version_block/block" "$build/bin/flnt"
 cp "$build/bin/flnt" /tmp/flnt-seed.$$ && strip --strip-all --keep-section=.fl_version /tmp/flnt-seed.$$ \
   && head -c 65536 /tmp/flnt-seed.$$ >"$out/fuzz_version_block/program-head" ; rm -f /tmp/flnt-seed.$$
+# Thumbnail cache entries: one the fuzz target takes (its URI and time), one for another file.
+thumbs=$out/thumbnail_cache_fuzz
+mkdir -p "$thumbs"
+convert -size 16x12 gradient:teal-white -set Thumb::URI file:///photos/a.jpg -set Thumb::MTime 1700000000 "png:$thumbs/entry.png"
+convert -size 16x12 xc:olive -set Thumb::URI file:///photos/b.jpg -set Thumb::MTime 1700000000 "png:$thumbs/other-file.png"
+
 # Service answers: information with two entries, an update, nested and cut ones.
 tags=$out/portico_tag_answer_fuzz
 mkdir -p "$tags"

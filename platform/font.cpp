@@ -125,6 +125,8 @@ std::unique_ptr<FontFace> FontFace::Open(const LogFont& font, int emPixels, std:
     int index = 0;
     int matchedWeight = FC_WEIGHT_REGULAR;
     int matchedSlant = FC_SLANT_ROMAN;
+    FcBool embolden = FcFalse;
+    bool sheared = false;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         if (!EnsureLibraries(error)) return nullptr;
@@ -146,6 +148,12 @@ std::unique_ptr<FontFace> FontFace::Open(const LogFont& font, int emPixels, std:
             FcPatternGetInteger(match, FC_INDEX, 0, &index);
             FcPatternGetInteger(match, FC_WEIGHT, 0, &matchedWeight);
             FcPatternGetInteger(match, FC_SLANT, 0, &matchedSlant);
+            // fontconfig answers a bold request for a face without a bold with the regular
+            // face, reported as bold and marked for emboldening: the strokes are ours to add.
+            FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden);
+            // The same for italic: an upright face reported as oblique, with a shear to apply.
+            FcMatrix* matrix = nullptr;
+            sheared = FcPatternGetMatrix(match, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix && matrix->xy != 0;
             if (FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch)
                 family = reinterpret_cast<const char*>(matchedFamily);
         }
@@ -161,8 +169,8 @@ std::unique_ptr<FontFace> FontFace::Open(const LogFont& font, int emPixels, std:
         return nullptr;
     }
     impl->hb = hb_ft_font_create_referenced(impl->face);
-    if (font.weight >= 600 && matchedWeight < FC_WEIGHT_DEMIBOLD) impl->boldStrength = std::max<FT_Pos>(64, emPixels * 64 / 24);
-    impl->italic = font.italic && matchedSlant == FC_SLANT_ROMAN;
+    if (font.weight >= 600 && (matchedWeight < FC_WEIGHT_DEMIBOLD || embolden)) impl->boldStrength = std::max<FT_Pos>(64, emPixels * 64 / 24);
+    impl->italic = font.italic && (matchedSlant == FC_SLANT_ROMAN || sheared);
 
     // The cell height follows the Windows metrics of the face when it has them.
     int ascent, descent;
@@ -191,6 +199,15 @@ std::unique_ptr<FontFace> FontFace::Open(const LogFont& font, int emPixels, std:
     result->ascent_ = ascent;
     result->descent_ = descent;
     result->family_ = family;
+    OutlineSource& outline = result->outline_;
+    outline.file = file;
+    outline.index = index;
+    outline.emPixels = emPixels;
+    outline.syntheticBold = result->impl_->boldStrength != 0;
+    outline.syntheticItalic = result->impl_->italic;
+    // fsType: the value 2 in the low bits forbids embedding; bit 9 allows bitmaps only.
+    const unsigned fsType = (os2 && os2->version != 0xFFFF) ? os2->fsType : 0u;
+    outline.embeddable = (fsType & 0x000Fu) != 0x0002u && (fsType & 0x0200u) == 0;
     return result;
 }
 
@@ -235,6 +252,27 @@ CharMetrics FontFace::Measure(std::string_view cp932Char) const {
     m.b = Ceil26(box.xMax) - m.a;
     m.c = m.cx - m.a - m.b;
     return m;
+}
+
+GlyphPlacement FontFace::Place(std::string_view cp932Char) const {
+    GlyphPlacement p;
+    p.glyph = GlyphIndex(cp932Char);
+    if (vertical_ && HalfWidth(cp932Char)) {
+        // Render turns the upright cell clockwise: its baseline origin (0, ascent) lands at
+        // (descent, 0) of the turned cell.
+        p.originX = descent_;
+        p.originY = 0;
+        p.turned = true;
+        return p;
+    }
+    p.originY = ascent_;
+    if (vertical_) {
+        FT_Pos advance = 0;
+        const int adv = impl_->Load(p.glyph, &advance) ? Round26(advance) : 0;
+        p.originX = (Height() - adv) / 2;
+        p.originY += (adv - Height()) / 2;
+    }
+    return p;
 }
 
 GlyphImage FontFace::Render(std::string_view cp932Char) const {

@@ -34,6 +34,28 @@ struct GlyphImage {
     std::vector<uint8_t> coverage;  // width × height, 0 = no ink, 255 = full ink
 };
 
+// Where one character's glyph goes when it is drawn as an outline rather than as pixels
+// (a PDF page): the glyph (after vertical substitution), its origin on the baseline relative
+// to the top-left corner of the character's cell as GlyphImage places it, and whether it
+// lies on its side (turned 90° clockwise about the origin, as half-width characters in
+// vertical writing are).
+struct GlyphPlacement {
+    uint32_t glyph = 0;
+    int originX = 0;
+    int originY = 0;
+    bool turned = false;
+};
+
+// The font file behind a face, for programs that draw its outlines themselves.
+struct OutlineSource {
+    std::string file;
+    int index = 0;          // the face's index in a collection
+    int emPixels = 0;       // the em height the face was opened at
+    bool syntheticBold = false;    // strokes are thickened: the outlines alone are too thin
+    bool syntheticItalic = false;  // slanted by x += 0.2 y: the face itself is upright
+    bool embeddable = false;       // the font's licence lets documents embed it
+};
+
 // The fontconfig file with the face-name aliases; by default "fonts.conf" in the
 // executable's folder. Call before the first font is opened.
 void SetFontAliasFile(const std::string& path);
@@ -67,6 +89,9 @@ public:
 
     // The glyph that a character is drawn with, after vertical substitution (0 = missing).
     uint32_t GlyphIndex(std::string_view cp932Char) const;
+    // Where the character's glyph goes in its cell; the same place Render puts its pixels.
+    GlyphPlacement Place(std::string_view cp932Char) const;
+    const OutlineSource& Outline() const { return outline_; }
 
 private:
     struct Impl;
@@ -81,6 +106,7 @@ private:
     int strikeOutOffset_ = 0;
     int strokeThickness_ = 1;
     std::string family_;
+    OutlineSource outline_;
 };
 
 }  // namespace fl::platform

@@ -36,7 +36,7 @@ void SurfacePainter::PaintCover(PixelBuffer& surface) {
     CanvasPage& page = cover.CoverPage();
     page.DrawBackground(surface, {0, 0, surface.Width(), surface.Height()}, false);
     PaintItems(page, surface);
-    if (const VerticalTextItem* title = cover.SpineTitle()) {
+    if (const VerticalTextItem* title = cover.SpineTitle(); title && !(skip_ && skip_(*title))) {
         // The cover part hands its title out read-only; a copy renders the same.
         VerticalTextItem copy;
         copy.SetProperties(title->Properties());
@@ -63,9 +63,11 @@ bool SurfacePainter::PaintSpread(int index, PixelBuffer& surface, bool whitenUnu
 
 void SurfacePainter::PaintItems(CanvasPage& page, PixelBuffer& surface) {
     const Size size{surface.Width(), surface.Height()};
-    const auto& items = page.Items();
+    std::vector<PageItem*> items;
+    for (const auto& item : page.Items())
+        if (!(skip_ && skip_(*item))) items.push_back(item.get());
     const bool fullPage = page.IsCover();
-    auto photoAt = [&](size_t i) { return i < items.size() ? dynamic_cast<const PhotoItem*>(items[i].get()) : nullptr; };
+    auto photoAt = [&](size_t i) { return i < items.size() ? dynamic_cast<const PhotoItem*>(items[i]) : nullptr; };
 
     for (size_t i = 0; i < items.size(); ++i) {
         const PhotoItem* first = photoAt(i);

@@ -8,6 +8,8 @@
 // in turn. Text is drawn on the calling thread only.
 #pragma once
 
+#include <functional>
+
 #include "editor/CanvasPage.h"
 #include "imaging/Geometry.h"
 #include "imaging/PixelBuffer.h"
@@ -35,6 +37,9 @@ public:
     void SetShrinkOnLoad(bool on) { shrinkOnLoad_ = on; }
     // Photos are prepared two at a time on this thread and a helper (on by default).
     void SetParallel(bool on) { parallel_ = on; }
+    // Items for which skip answers true (the spine title included) are left out of the
+    // surface: a PDF page draws them itself. Empty: every item is painted.
+    void SetSkip(std::function<bool(const PageItem&)> skip) { skip_ = std::move(skip); }
 
 private:
     void PaintItems(CanvasPage& page, PixelBuffer& surface);
@@ -42,6 +47,7 @@ private:
     CBook& book_;
     bool shrinkOnLoad_ = true;
     bool parallel_ = true;
+    std::function<bool(const PageItem&)> skip_;
 };
 
 }  // namespace fl

@@ -82,6 +82,13 @@ inline constexpr uint32_t kStrCaptionDialUpEntry = 6400;
 inline constexpr uint32_t kStrDialUpEntryHeading = 6401;
 inline constexpr uint32_t kStrPreviewFailed = 6402;
 
+// PDF export, books filled from a folder (6600-6699).
+inline constexpr uint32_t kStrCaptionExportPdf = 6600;
+inline constexpr uint32_t kStrCaptionExportingPdf = 6601;
+inline constexpr uint32_t kStrPdfFilter = 6602;
+inline constexpr uint32_t kStrPdfNotWritten = 6603;
+inline constexpr uint32_t kStrCommandExportPdf = 6604;
+
 // Dialog captions and control labels.
 inline constexpr uint32_t kStrButtonOk = 6200;
 inline constexpr uint32_t kStrButtonCancel = 6201;

@@ -18,11 +18,14 @@ packages=(
   fcitx5-frontend-qt6 libqt6gui6
   # fonts of the user interface and of text items
   fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
-  # desktop integration
-  xdg-utils
+  # PDF export (cairo's PDF surface)
+  libcairo2-dev
+  # desktop integration: file types, the menu entry, the Debian package
+  xdg-utils shared-mime-info desktop-file-utils dpkg-dev
   # tests, judges and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   imagemagick libjpeg-turbo-progs python3 libvips-tools libvips-dev nginx-light
+  poppler-utils  # judges of the exported PDF: pdfinfo, pdftoppm, pdfimages, pdffonts, pdftotext
   xvfb xdotool x11-utils  # the editor's smoke test: virtual X server, window lookup, input
 )
 

@@ -467,7 +467,8 @@ void CImageBrowserDlg::SavePlacement() {
 }
 
 void CImageBrowserDlg::DoLayout() {
-    const QSize button = ok_->sizeHint().expandedTo(QSize(80, 24));
+    // Both buttons take one size, wide enough for either label.
+    const QSize button = ok_->sizeHint().expandedTo(cancel_->sizeHint()).expandedTo(QSize(80, 24));
     const browser::Layout l = browser::ComputeLayout(Size{width(), height()}, Size{button.width(), button.height()}, treeWidth_);
     const auto toQ = [](const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); };
     tree_->setGeometry(toQ(l.tree));

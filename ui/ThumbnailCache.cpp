@@ -120,10 +120,15 @@ QImage ThumbnailCache::Read(const std::string& path, int64_t mtime) const {
     return image;
 }
 
-QImage ThumbnailCache::ReadEntry(const std::string& entryPath, const std::string& uri, int64_t mtime,
-                                 int maxSide) const {
+QImage ThumbnailCache::ReadEntry(const std::string& entryPath, const std::string& uri, int64_t mtime, int maxSide) {
     QByteArray bytes;
     if (!ReadSmallFile(entryPath, kMaxEntryBytes, bytes)) return {};
+    return ParseEntry(bytes, uri, mtime, maxSide);
+}
+
+QImage ThumbnailCache::ParseEntry(const QByteArray& input, const std::string& uri, int64_t mtime, int maxSide) {
+    if (input.size() > kMaxEntryBytes) return {};
+    QByteArray bytes = input;
     // A whole PNG ends with its IEND chunk; an entry cut short (a writer that died, a full disk)
     // may still decode, but is not trusted.
     static const QByteArray kIend("\0\0\0\0IEND\xAE\x42\x60\x82", 12);

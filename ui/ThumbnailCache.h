@@ -52,8 +52,12 @@ public:
     // Where the entry of a file in "normal" lives.
     std::string NormalEntryPath(const std::string& path) const;
 
+    // The picture of an entry's bytes when they are a whole PNG of at most maxSide on either
+    // side whose URI and modification time are the ones given; else a null image.
+    static QImage ParseEntry(const QByteArray& bytes, const std::string& uri, int64_t mtime, int maxSide);
+
 private:
-    QImage ReadEntry(const std::string& entryPath, const std::string& uri, int64_t mtime, int maxSide) const;
+    static QImage ReadEntry(const std::string& entryPath, const std::string& uri, int64_t mtime, int maxSide);
 
     std::string root_;
 };

@@ -96,12 +96,12 @@ int TextLayout::Overhang() const {
     return o;
 }
 
-void TextLayout::DrawInto(PixelBuffer& target, const Rect& boxIn, const Rect& clipIn, uint32_t colour) const {
-    if (!face_ || lines_.empty() || target.BitsPerPixel() != 24) return;
+template <typename Visit>
+void TextLayout::ForEachCell(const Rect& boxIn, Visit visit) const {
+    if (!face_ || lines_.empty()) return;
     const Size size = Measure();
     const int o = Overhang();
     const int n = static_cast<int>(lines_.size());
-    const Rect clip = Intersect(clipIn, Rect{0, 0, target.Width(), target.Height()});
     Rect box = boxIn;
 
     if (!vertical_) {
@@ -117,8 +117,7 @@ void TextLayout::DrawInto(PixelBuffer& target, const Rect& boxIn, const Rect& cl
             if (Intersect(r, box).IsEmpty()) continue;
             int x = r.left;
             for (const Char& c : line.chars) {
-                DrawChar(target, clip, c, x, r.top, c.advance, r.Height(), colour);
-                DrawStrokes(target, clip, c, x, r.top, c.advance, r.Height(), colour);
+                visit(c, x, r.top, c.advance, r.Height());
                 x += c.advance;
             }
         }
@@ -133,23 +132,46 @@ void TextLayout::DrawInto(PixelBuffer& target, const Rect& boxIn, const Rect& cl
         if (Intersect(r, box).IsEmpty()) continue;
         int y = r.top;
         for (const Char& c : line.chars) {
-            DrawChar(target, clip, c, r.left, y, r.Width(), c.advance, colour);
-            DrawStrokes(target, clip, c, r.left, y, r.Width(), c.advance, colour);
+            visit(c, r.left, y, r.Width(), c.advance);
             y += c.advance;
         }
     }
 }
 
-void TextLayout::DrawStrokes(PixelBuffer& target, const Rect& clip, const Char& c, int cellLeft, int cellTop,
-                             int cellWidth, int cellHeight, uint32_t colour) const {
-    if (!font_.underline && !font_.strikeOut) return;
-    const uint8_t bgr[3] = {static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
-                            static_cast<uint8_t>(colour)};
-    auto fill = [&](Rect r) {
-        r = Intersect(r, clip);
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) std::copy(bgr, bgr + 3, target.Row(y) + x * 3);
-    };
+void TextLayout::DrawInto(PixelBuffer& target, const Rect& box, const Rect& clipIn, uint32_t colour) const {
+    if (target.BitsPerPixel() != 24) return;
+    const Rect clip = Intersect(clipIn, Rect{0, 0, target.Width(), target.Height()});
+    ForEachCell(box, [&](const Char& c, int cellLeft, int cellTop, int cellWidth, int cellHeight) {
+        DrawChar(target, clip, c, cellLeft, cellTop, cellWidth, cellHeight, colour);
+        for (const Rect& r : StrokeRects(c, cellLeft, cellTop, cellWidth, cellHeight)) {
+            const Rect f = Intersect(r, clip);
+            const uint8_t bgr[3] = {static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
+                                    static_cast<uint8_t>(colour)};
+            for (int y = f.top; y < f.bottom; ++y)
+                for (int x = f.left; x < f.right; ++x) std::copy(bgr, bgr + 3, target.Row(y) + x * 3);
+        }
+    });
+}
+
+void TextLayout::Place(const Rect& box, std::vector<PlacedGlyph>& glyphs, std::vector<Rect>& strokes) const {
+    ForEachCell(box, [&](const Char& c, int cellLeft, int cellTop, int cellWidth, int cellHeight) {
+        // The character's own cell centred in the line's, as DrawChar places it.
+        const int ownWidth = vertical_ ? c.metrics.cy : c.metrics.cx;
+        const int ownHeight = vertical_ ? c.metrics.cx : c.metrics.cy;
+        PlacedGlyph g;
+        g.bytes = c.bytes;
+        g.at = face_->Place(c.bytes);
+        g.x = cellLeft + (cellWidth - ownWidth) / 2 + g.at.originX;
+        g.y = cellTop + (cellHeight - ownHeight) / 2 + g.at.originY;
+        glyphs.push_back(std::move(g));
+        for (const Rect& r : StrokeRects(c, cellLeft, cellTop, cellWidth, cellHeight)) strokes.push_back(r);
+    });
+}
+
+std::vector<Rect> TextLayout::StrokeRects(const Char& c, int cellLeft, int cellTop, int cellWidth,
+                                          int cellHeight) const {
+    std::vector<Rect> rects;
+    if (!font_.underline && !font_.strikeOut) return rects;
     const int t = face_->StrokeThickness();
     // Offsets across the line from the cell's start side to a stroke below the baseline by d.
     auto across = [&](int below) { return face_->Ascent() + below; };
@@ -159,13 +181,14 @@ void TextLayout::DrawStrokes(PixelBuffer& target, const Rect& clip, const Char& 
         const int at = across(pass == 0 ? face_->UnderlineOffset() : -face_->StrikeOutOffset());
         if (!vertical_) {
             const int top = cellTop + (cellHeight - c.metrics.cy) / 2 + at;
-            fill({cellLeft, top, cellLeft + c.advance, top + t});
-        } else {
-            // The line is turned clockwise: what lies below the baseline lies to its left.
-            const int right = cellLeft + (cellWidth - c.metrics.cy) / 2 + c.metrics.cy - at;
-            fill({right - t, cellTop, right, cellTop + c.advance});
+            rects.push_back({cellLeft, top, cellLeft + c.advance, top + t});
+            continue;
         }
+        // The line is turned clockwise: what lies below the baseline lies to its left.
+        const int right = cellLeft + (cellWidth - c.metrics.cy) / 2 + c.metrics.cy - at;
+        rects.push_back({right - t, cellTop, right, cellTop + c.advance});
     }
+    return rects;
 }
 
 // Draws one character centred in its cell, blending the text colour by the ink coverage.

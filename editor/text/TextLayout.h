@@ -25,6 +25,14 @@ std::vector<std::string> SplitTextLines(std::string_view cp932Text);
 // Splits a line into characters of one or two bytes (half-width katakana are one byte).
 std::vector<std::string> SplitLineCharacters(std::string_view line);
 
+// One character of a layout as an outline would draw it: the glyph's origin on the target.
+struct PlacedGlyph {
+    std::string bytes;  // the CP932 character
+    platform::GlyphPlacement at;
+    int x = 0;
+    int y = 0;
+};
+
 class TextLayout {
 public:
     // Copies the font and splits the text. The font's height is in tenths of a point on a
@@ -51,6 +59,12 @@ public:
     void DrawInto(PixelBuffer& target, const Rect& box, const Rect& clip) const { DrawInto(target, box, clip, colour_); }
     void DrawInto(PixelBuffer& target, const Rect& box, const Rect& clip, uint32_t colour) const;
 
+    // Where DrawInto would draw: every character's glyph and the underline and strike-out
+    // rectangles, unclipped. For drawing the text as outlines (PDF pages).
+    void Place(const Rect& box, std::vector<PlacedGlyph>& glyphs, std::vector<Rect>& strokes) const;
+    // The face the layout measures with; null when Set failed.
+    const platform::FontFace* Face() const { return face_.get(); }
+
 private:
     struct Char {
         std::string bytes;
@@ -67,8 +81,11 @@ private:
     void DrawChar(PixelBuffer& target, const Rect& clip, const Char& c, int cellLeft, int cellTop, int cellWidth,
                   int cellHeight, uint32_t colour) const;
     // Underline and strike-out of one character's cell, as the font record asks.
-    void DrawStrokes(PixelBuffer& target, const Rect& clip, const Char& c, int cellLeft, int cellTop, int cellWidth,
-                     int cellHeight, uint32_t colour) const;
+    std::vector<Rect> StrokeRects(const Char& c, int cellLeft, int cellTop, int cellWidth, int cellHeight) const;
+    // Calls visit(char, cellLeft, cellTop, cellWidth, cellHeight) for every character laid
+    // into the box, line by line.
+    template <typename Visit>
+    void ForEachCell(const Rect& box, Visit visit) const;
 
     platform::LogFont font_;
     std::unique_ptr<platform::FontFace> face_;

@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -445,6 +446,31 @@ private slots:
         again.resize(380, 300);
         QCOMPARE(again.List()->width(), 150);
         QCOMPARE(again.minimumSize(), QSize(320, 240));
+    }
+
+    void entryWrittenByAnotherProgram() {
+        if (QStandardPaths::findExecutable(QStringLiteral("convert")).isEmpty()) QSKIP("ImageMagick's convert is missing");
+        test::TempDir dir;
+        Write(dir / "shot.jpg", JpegBytes(1200, 900, 0x3050A0));
+        struct stat st {};
+        QCOMPARE(::stat((dir / "shot.jpg").c_str(), &st), 0);
+        const ThumbnailCache cache(CacheRoot());
+        const std::string entry = cache.NormalEntryPath(dir / "shot.jpg");
+        fs::create_directories(fs::path(entry).parent_path());
+        // What a file manager would have left: 128 x 96, olive.
+        QProcess magick;
+        magick.start(QStringLiteral("convert"),
+                     {"-size", "128x96", "xc:olive", "-set", "Thumb::URI",
+                      QString::fromStdString(ThumbnailCache::FileUri(dir / "shot.jpg")), "-set", "Thumb::MTime",
+                      QString::number(st.st_mtime), QString::fromStdString("png:" + entry)});
+        QVERIFY(magick.waitForFinished(20000) && magick.exitCode() == 0);
+        test::gui::Fixture f;
+        std::vector<std::string> files;
+        CImageBrowserDlg dialog(nullptr, f.settings, files, dir.path());
+        QVERIFY(WaitForThumbnails(dialog));
+        QCOMPARE(dialog.FromCacheCount(), 1);
+        QCOMPARE(PictureRect(dialog.ThumbnailOf(0)), QRect(0, 15, 120, 90));
+        QVERIFY(Near(CentreOf(dialog.ThumbnailOf(0)), qRgb(0x80, 0x80, 0x00)));
     }
 
     void cacheIsSharedAndChecked() {

@@ -16,5 +16,11 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
 // The check before ordering: 0 clean, 1 warnings, 2 errors, 3 not checked.
 int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunSets(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Books made and filled: new, add, autofill. autofill reads the layouts of programFolder
+// (the executable's folder when empty).
+int RunNew(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunAdd(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunAutofill(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                const std::string& programFolder = "");
 
 }  // namespace fl::flnt

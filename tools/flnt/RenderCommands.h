@@ -1,4 +1,4 @@
-// flnt render and flnt send: the order's image files made from a project file, a preview
+// flnt render, flnt send and flnt export: the order's image files made from a project file, a preview
 // image, and the whole order (render, upload, order page). Each takes the arguments after
 // its name and returns the process exit status; messages go to the given streams, the
 // progress bar to the terminal's standard error.
@@ -23,6 +23,8 @@ inline constexpr int kExitInterrupted = 130;  // Ctrl-C, as a shell reports it
 
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunSend(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// flnt export: the book as one PDF file.
+int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // Opens a project file into book, extracting its photos and pictures into extractFolder;
 // false (with the reason on err, prefixed by the command's name) when it cannot.

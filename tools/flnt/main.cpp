@@ -22,7 +22,12 @@ const char kUsage[] =
     "  render PROJECT OUTDIR --preview cover|N [--width A]\n"
     "                                   a preview image of the cover or of spread N\n"
     "  send PROJECT [--no-open] [--wait-for-connection] [--dial ENTRY]\n"
-    "                                   render and send the order, then open the order page\n";
+    "                                   render and send the order, then open the order page\n"
+    "  new --format CODE OUT.flp        an empty book\n"
+    "  add PROJECT --page N FILES...    put photos on page N\n"
+    "  autofill PROJECT FOLDER          fill the empty cover and spreads with a folder's photos\n"
+    "  export PROJECT OUT.pdf           the cover and every page in one PDF file\n"
+    "  --version                        the program's version\n";
 
 }  // namespace
 
@@ -31,6 +36,10 @@ int main(int argc, char** argv) {
     if (args.empty() || args[0] == "-h" || args[0] == "--help" || args[0] == "help") {
         (args.empty() ? std::cerr : std::cout) << kUsage;
         return args.empty() ? 2 : 0;
+    }
+    if (args[0] == "--version") {
+        std::cout << "flnt " << FL_PRODUCT_VERSION << '\n';
+        return 0;
     }
     std::string command = args[0];
     args.erase(args.begin());
@@ -42,6 +51,10 @@ int main(int argc, char** argv) {
     if (command == "sets") return fl::flnt::RunSets(args, std::cout, std::cerr);
     if (command == "render") return fl::flnt::RunRender(args, std::cout, std::cerr);
     if (command == "send") return fl::flnt::RunSend(args, std::cout, std::cerr);
+    if (command == "new") return fl::flnt::RunNew(args, std::cout, std::cerr);
+    if (command == "add") return fl::flnt::RunAdd(args, std::cout, std::cerr);
+    if (command == "autofill") return fl::flnt::RunAutofill(args, std::cout, std::cerr);
+    if (command == "export") return fl::flnt::RunExport(args, std::cout, std::cerr);
     std::cerr << "flnt: unknown command \"" << command << "\"\n" << kUsage;
     return 2;
 }
