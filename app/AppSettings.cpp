@@ -46,6 +46,7 @@ const std::map<int, SettingInfo>& CAppSettings::Table() {
         {kSetServerSiteNo, {"SERVER", "SITENO", true, 0, ""}},
         {kSetServerHostName, {"SERVER", "HOSTNAME", true, 0, ""}},
         {kSetPatternBkImage, {"PATTERN", "BKIMAGE", true, 0, ""}},
+        {kSetAutosaveMinutes, {"APP", "AUTOSAVE", false, kDefaultAutosaveMinutes, ""}},
     };
     return table;
 }

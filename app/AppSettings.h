@@ -45,7 +45,12 @@ enum SettingId : int {
     kSetServerSiteNo = 26,
     kSetServerHostName = 27,
     kSetPatternBkImage = 28,
+    // Beyond the original table: minutes between recovery copies of a modified book (0 = never).
+    kSetAutosaveMinutes = 100,
 };
+
+inline constexpr int kDefaultAutosaveMinutes = 3;
+inline constexpr int kMaxAutosaveMinutes = 120;
 
 // One row of the settings table. `defaultInt`/`defaultString` are what the readers pass.
 struct SettingInfo {

@@ -66,6 +66,8 @@ public:
         undo_.MarkSaved();
     }
     const CModifiedFlag& Modified() const { return modified_; }
+    // A book that differs from its file without an edit of its own (a recovered copy).
+    void MarkModified() { modified_.MarkEdit(); }
 
     // The temporary folder and preview limit for photos placed by either editor.
     void SetPhotoContext(const PhotoContext& context);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <ctime>
 
 #include "model/Book.h"
@@ -38,14 +39,27 @@ int RecoveryStore::Write(const CBook& book, const CCustomColours& colours) const
     return CProjectFile(copy).Save(FilePath(), book);
 }
 
-bool RecoveryStore::Find(Found& found) const {
-    const std::string path = FilePath();
+namespace {
+
+bool EndsWith(const std::string& s, const char* tail) {
+    const size_t n = std::char_traits<char>::length(tail);
+    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+// Copies set aside for a later start: "kept-<time>-<pid>.flp" with its ".txt" note.
+bool IsKeptName(const std::string& name) {
+    return name.rfind("kept-", 0) == 0 && (EndsWith(name, ".flp") || EndsWith(name, ".txt")) &&
+           name.find('/') == std::string::npos;
+}
+
+bool ReadFound(const std::string& path, const std::string& notePath, RecoveryStore::Found& found) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     found = {};
     found.path = path;
+    found.notePath = notePath;
     found.savedAt = static_cast<long long>(st.st_mtime);
-    const auto note = platform::ReadFileBytes(folder_ + "/" + kNoteName, kNoteLimit);
+    const auto note = platform::ReadFileBytes(notePath, kNoteLimit);
     if (!note) return true;
     const std::string text(note->begin(), note->end());
     size_t at = 0;
@@ -59,9 +73,51 @@ bool RecoveryStore::Find(Found& found) const {
     return true;
 }
 
+}  // namespace
+
+std::vector<RecoveryStore::Found> RecoveryStore::FindAll() const {
+    std::vector<Found> all;
+    Found found;
+    if (ReadFound(FilePath(), folder_ + "/" + kNoteName, found)) all.push_back(found);
+    if (DIR* dir = ::opendir(folder_.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (!IsKeptName(name) || !EndsWith(name, ".flp")) continue;
+            const std::string stem = folder_ + "/" + name.substr(0, name.size() - 4);
+            if (ReadFound(stem + ".flp", stem + ".txt", found)) all.push_back(found);
+        }
+        ::closedir(dir);
+    }
+    std::stable_sort(all.begin(), all.end(), [](const Found& a, const Found& b) { return a.savedAt > b.savedAt; });
+    return all;
+}
+
+bool RecoveryStore::Find(Found& found) const {
+    std::vector<Found> all = FindAll();
+    if (all.empty()) return false;
+    found = all.front();
+    return true;
+}
+
 void RecoveryStore::Discard() const {
     ::unlink(FilePath().c_str());
     ::unlink((folder_ + "/" + kNoteName).c_str());
+}
+
+void RecoveryStore::Discard(const Found& found) const {
+    // Only files of this folder: a Found is ours, but never follow a path elsewhere.
+    if (found.path.rfind(folder_ + "/", 0) != 0) return;
+    ::unlink(found.path.c_str());
+    if (!found.notePath.empty() && found.notePath.rfind(folder_ + "/", 0) == 0) ::unlink(found.notePath.c_str());
+}
+
+bool RecoveryStore::SetAside(const Found& found) const {
+    if (found.path.rfind(folder_ + "/", 0) != 0) return false;
+    if (found.path != FilePath()) return true;  // already kept under a name of its own
+    const std::string stem = folder_ + "/kept-" + std::to_string(found.savedAt) + "-" + std::to_string(::getpid());
+    // The note first: a copy without a note is still offered, a note without a copy is not.
+    if (::rename(found.notePath.c_str(), (stem + ".txt").c_str()) != 0 && errno != ENOENT) return false;
+    return ::rename(found.path.c_str(), (stem + ".flp").c_str()) == 0;
 }
 
 void RecoveryStore::SweepTemporaries() const {
@@ -71,7 +127,7 @@ void RecoveryStore::SweepTemporaries() const {
     // that never finished.
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name == "." || name == ".." || name == kFileName || name == kNoteName) continue;
+        if (name == "." || name == ".." || name == kFileName || name == kNoteName || IsKeptName(name)) continue;
         struct stat st {};
         if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode)) {
             ::unlinkat(::dirfd(dir), name.c_str(), 0);

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "model/CustomColours.h"
 
@@ -42,13 +43,22 @@ public:
 
     struct Found {
         std::string path;          // the recovery project file
+        std::string notePath;      // its note
         std::string originalName;  // the book's file name when the copy was made ("" for a new book)
         long long savedAt = 0;     // seconds since the epoch
     };
-    // Whether a recovery copy is waiting.
+    // Whether a recovery copy is waiting: the newest of this session's slot and the copies
+    // set aside earlier.
     bool Find(Found& found) const;
-    // Removes the copy and its note.
+    // Every waiting copy, the newest first.
+    std::vector<Found> FindAll() const;
+    // Removes this session's copy and its note.
     void Discard() const;
+    // Removes one copy that Find returned.
+    void Discard(const Found& found) const;
+    // Keeps a copy that Find returned for a later start under a name of its own, so that
+    // this session's copies do not replace it. False when it could not be moved.
+    bool SetAside(const Found& found) const;
     // Removes what writes that were cut short left behind (at start-up, before Find).
     void SweepTemporaries() const;
 

@@ -169,6 +169,34 @@ inline constexpr uint32_t kStrBrowserPictures = 6101;
 inline constexpr uint32_t kStrBrowserHome = 6102;
 inline constexpr uint32_t kStrBrowserFileSystem = 6103;
 
+// The check before ordering, autosave and recovery.
+inline constexpr uint32_t kStrCaptionPreflight = 6500;
+inline constexpr uint32_t kStrPreflightHeading = 6501;
+inline constexpr uint32_t kStrPreflightSend = 6502;      // button: order anyway
+inline constexpr uint32_t kStrPreflightFix = 6503;       // button: go back and fix
+inline constexpr uint32_t kStrPreflightList = 6504;      // label of the findings list
+inline constexpr uint32_t kStrPreflightError = 6505;
+inline constexpr uint32_t kStrPreflightWarning = 6506;
+inline constexpr uint32_t kStrPreflightCover = 6507;
+inline constexpr uint32_t kStrPreflightSpread = 6508;    // %d: the spread number from 1
+inline constexpr uint32_t kStrPreflightPage = 6509;      // %d: the page number
+inline constexpr uint32_t kStrPreflightItem = 6510;      // %d: the item number from 1
+inline constexpr uint32_t kStrFindingNotLoaded = 6511;
+inline constexpr uint32_t kStrFindingTooLow = 6512;      // %d: pixels per inch
+inline constexpr uint32_t kStrFindingLow = 6513;         // %d: pixels per inch
+inline constexpr uint32_t kStrFindingEmptyPage = 6514;
+inline constexpr uint32_t kStrFindingOutside = 6515;
+inline constexpr uint32_t kStrFindingNoCoverPhoto = 6516;
+inline constexpr uint32_t kStrRecoveryOffer = 6520;      // %1: the book's name, %2: when it was saved
+inline constexpr uint32_t kStrRecoveryUnnamed = 6521;
+inline constexpr uint32_t kStrRecoveryRecover = 6522;
+inline constexpr uint32_t kStrRecoveryDiscard = 6523;
+inline constexpr uint32_t kStrRecoveryLater = 6524;
+inline constexpr uint32_t kStrRecoveryFailed = 6525;
+inline constexpr uint32_t kStrOptionsAutosave = 6526;
+inline constexpr uint32_t kStrOptionsAutosaveUnit = 6527;
+inline constexpr uint32_t kStrCaptionRecovery = 6528;
+
 // ---- Menus, keyboard, cursors, icon ---------------------------------------------------------
 inline constexpr uint32_t kMenuContext = 130;             // the views show its first submenu
 inline constexpr uint32_t kAcceleratorsScreens = 129;

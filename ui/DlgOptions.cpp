@@ -21,6 +21,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace fl::ui {
 
 namespace {
@@ -82,6 +84,14 @@ CDlgOptions::CDlgOptions(CAppSettings& settings, QWidget* parent) : QDialog(pare
         if (ok && value >= kGridLow && value <= kGridHigh && gridSlider_->value() != value) gridSlider_->setValue(value);
     });
 
+    // Recovery copies: minutes between them, 0 for none.
+    autosave_ = new NumberEdit(this);
+    SetControlIdOf(autosave_, kIdAutosave);
+    NameControl(autosave_, "Autosave", res::kStrOptionsAutosave);
+    autosave_->setMaxLength(3);
+    autosave_->SetRange(0, kMaxAutosaveMinutes);
+    autosave_->setFixedWidth(56);
+
     // Proxy.
     useProxy_ = new QCheckBox(ResourceText(res::kStrOptionsUseProxy), this);
     SetControlIdOf(useProxy_, kIdUseProxy);
@@ -107,6 +117,8 @@ CDlgOptions::CDlgOptions(CAppSettings& settings, QWidget* parent) : QDialog(pare
     gridEdit_->setText(QString::number(interval));
     animation_->setValue(AnimationCountShown(settings_.GetInt(kSetAnimationCount, 10)));
     animationValue_->setText(QString::number(animation_->value()));
+    autosave_->setText(QString::number(
+        std::clamp(settings_.GetInt(kSetAutosaveMinutes, kDefaultAutosaveMinutes), 0, kMaxAutosaveMinutes)));
     const ProxySettings proxy = ProxyRules::FromStored(settings_.GetInt(kSetUseProxy, 0),
                                                        settings_.GetString(kSetProxyAddress, ""),
                                                        settings_.GetString(kSetProxyPort, ""));
@@ -127,6 +139,11 @@ CDlgOptions::CDlgOptions(CAppSettings& settings, QWidget* parent) : QDialog(pare
     gridRow->addWidget(gridSlider_, 1);
     gridRow->addWidget(gridEdit_);
     editingForm->addRow(ResourceText(res::kStrOptionsGridInterval), gridRow);
+    auto* autosaveRow = new QHBoxLayout;
+    autosaveRow->addWidget(autosave_);
+    autosaveRow->addWidget(new QLabel(ResourceText(res::kStrOptionsAutosaveUnit), this));
+    autosaveRow->addStretch(1);
+    editingForm->addRow(ResourceText(res::kStrOptionsAutosave), autosaveRow);
 
     auto* network = new QGroupBox(ResourceText(res::kStrOptionsNetworkGroup), this);
     NameControl(network, "Network", res::kStrOptionsNetworkGroup);
@@ -152,6 +169,10 @@ void CDlgOptions::accept() {
     settings_.WriteInt(kSetGridType, grid_->isChecked() ? 1 : 0);
     settings_.WriteInt(kSetGridInterval, gridSlider_->value());
     settings_.WriteInt(kSetAnimationCount, animation_->value());
+    // An empty field keeps the interval as it was.
+    bool autosaveOk = false;
+    const int minutes = autosave_->text().toInt(&autosaveOk);
+    if (autosaveOk) settings_.WriteInt(kSetAutosaveMinutes, std::clamp(minutes, 0, kMaxAutosaveMinutes));
     if (!useProxy_->isChecked()) {
         settings_.WriteInt(kSetUseProxy, 0);
         QDialog::accept();

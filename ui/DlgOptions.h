@@ -34,6 +34,7 @@ public:
     static constexpr int kIdUseProxy = 2079;
     static constexpr int kIdGridEdit = 2080;
     static constexpr int kIdGridSlider = 2081;
+    static constexpr int kIdAutosave = 6526;
 
     explicit CDlgOptions(CAppSettings& settings, QWidget* parent = nullptr);
 
@@ -45,6 +46,7 @@ public:
     QCheckBox* UseProxyBox() const { return useProxy_; }
     QLineEdit* ProxyAddress() const { return address_; }
     NumberEdit* ProxyPort() const { return port_; }
+    NumberEdit* AutosaveEdit() const { return autosave_; }
 
     void accept() override;
 
@@ -58,6 +60,7 @@ private:
     QCheckBox* useProxy_ = nullptr;
     QLineEdit* address_ = nullptr;
     NumberEdit* port_ = nullptr;
+    NumberEdit* autosave_ = nullptr;
 };
 
 }  // namespace fl::ui

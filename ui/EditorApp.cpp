@@ -11,7 +11,9 @@
 #include "platform/resource_module.h"
 #include "platform/shell.h"
 #include "resources/resource_ids.h"
+#include "ui/AutoSave.h"
 #include "ui/FrameMessages.h"
+#include "ui/GridInterval.h"
 #include "ui/MainFrame.h"
 #include "ui/MessageBox.h"
 
@@ -103,6 +105,7 @@ bool CEditorApp::InitInstance(const std::vector<std::string>& args) {
     // This is the one running editor: nothing of ours is being saved.
     RemoveInterruptedSaves(CAppFolders::Instance());
     frame_->show();
+    StartAutosave();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         SetScreenDpiX(static_cast<int>(screen->logicalDotsPerInchX()));
@@ -111,7 +114,23 @@ bool CEditorApp::InitInstance(const std::vector<std::string>& args) {
     return true;
 }
 
+void CEditorApp::StartAutosave() {
+    CAppFolders& folders = CAppFolders::Instance();
+    std::string data, temp;
+    if (!folders.DataFolder(data) || !folders.TempPath(temp)) return;
+    autosave_ = std::make_unique<CAutoSave>(*book_, CAppSettings::Instance(), data);
+    // A copy left by a crash or a kill: recovered, it opens in the cover view as modified.
+    if (autosave_->OfferRecovery(frame_.get(), projects_, temp)) {
+        context_.gridInterval = GridIntervalFromSettings(CAppSettings::Instance());
+        PostFrameMessage(frame_.get(), UM_NEXT_SCREEN);
+    }
+    autosave_->Begin();
+}
+
 int CEditorApp::ExitInstance(int loopResult) {
+    // A clean end: the user has saved or chosen not to, so the recovery copy goes.
+    if (autosave_) autosave_->End();
+    autosave_.reset();
     frame_.reset();
     platform::SetCurrentResourceModule(nullptr);
     return loopResult;

@@ -17,6 +17,7 @@ class CBook;
 
 namespace fl::ui {
 
+class CAutoSave;
 class CMainFrame;
 
 class CEditorApp {
@@ -42,11 +43,13 @@ public:
 
 private:
     bool LoadResources();
+    void StartAutosave();
 
     std::unique_ptr<CBook> book_;
     ModelProjectFiles projects_;
     ScreenContext context_;
     std::unique_ptr<CMainFrame> frame_;
+    std::unique_ptr<CAutoSave> autosave_;
     int exitCode_ = 1;
 };
 

@@ -41,12 +41,13 @@ TEST_F(FlntConfig, ListsEverySetting) {
     std::vector<std::string> lines;
     for (size_t pos = 0, nl; (nl = out.find('\n', pos)) != std::string::npos; pos = nl + 1)
         lines.push_back(out.substr(pos, nl - pos));
-    ASSERT_EQ(lines.size(), 29u);
+    ASSERT_EQ(lines.size(), 30u);
     EXPECT_EQ(lines[0], "0 APP LEFT -1");
     EXPECT_EQ(lines[2], "2 APP WIDTH 800");
     EXPECT_EQ(lines[17], "17 FONT FACENAME ＭＳ ゴシック");
     EXPECT_EQ(lines[25], "25 SERVER ADDRESS 127.0.0.1");
     EXPECT_EQ(lines[28], "28 PATTERN BKIMAGE ");
+    EXPECT_EQ(lines[29], "100 APP AUTOSAVE 3");
 }
 
 TEST_F(FlntConfig, JapaneseTextIsStoredInCodePage932) {

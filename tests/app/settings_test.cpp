@@ -5,14 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace fl {
 namespace {
 
 TEST(AppSettings, TableHasEveryNumberedSetting) {
     const auto& table = CAppSettings::Table();
-    ASSERT_EQ(table.size(), 29u);
+    // The 29 numbered rows 0-28, then the autosave interval that came later.
+    ASSERT_EQ(table.size(), 30u);
     EXPECT_EQ(table.begin()->first, 0);
-    EXPECT_EQ(table.rbegin()->first, 28);
+    EXPECT_EQ(std::prev(table.end(), 2)->first, 28);
+    EXPECT_EQ(table.rbegin()->first, kSetAutosaveMinutes);
+    EXPECT_STREQ(CAppSettings::Find(kSetAutosaveMinutes)->key, "AUTOSAVE");
+    EXPECT_EQ(CAppSettings::Find(kSetAutosaveMinutes)->defaultInt, 3);
     EXPECT_STREQ(CAppSettings::Find(22)->section, "OPTION");
     EXPECT_STREQ(CAppSettings::Find(22)->key, "USEPROXY");
     EXPECT_STREQ(CAppSettings::Find(10)->key, "SPLITTER_WIDTH");

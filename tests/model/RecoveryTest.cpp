@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -92,6 +93,37 @@ TEST_F(RecoveryTest, BackgroundWriteKeepsTheBookAsItWasAtTheStart) {
 
     store.Discard();
     EXPECT_FALSE(store.Find(found));
+}
+
+TEST_F(RecoveryTest, ACopySetAsideOutlivesTheNextSessionsCopies) {
+    // A crash left a copy; the user decides later, and the new session autosaves its own book.
+    ASSERT_EQ(store.Write(book, colours), kProjectOk);
+    const std::string first = test::BookSignature(book, colours);
+    RecoveryStore::Found waiting;
+    ASSERT_TRUE(store.Find(waiting));
+    ASSERT_TRUE(store.SetAside(waiting));
+    test::WriteAll(store.Folder() + "/recovery.ABC123.tmp", "a write cut short");
+    store.SweepTemporaries();
+
+    book.SetFileName("holiday.flp");
+    book.Cover().SetBackgroundColour(0x00FF00);
+    ASSERT_EQ(store.Write(book, colours), kProjectOk);
+    std::vector<RecoveryStore::Found> all = store.FindAll();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(store.Folder() + "/recovery.ABC123.tmp"));
+    const auto kept = std::find_if(all.begin(), all.end(), [](const auto& f) { return f.originalName == "family.flp"; });
+    ASSERT_NE(kept, all.end());
+    EXPECT_EQ(LoadedSignature(kept->path), first);
+
+    // A clean end of the session removes its own copy only; the kept one is offered next.
+    store.Discard();
+    all = store.FindAll();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].originalName, "family.flp");
+    store.Discard(all[0]);
+    RecoveryStore::Found none;
+    EXPECT_FALSE(store.Find(none));
+    EXPECT_EQ(test::CountEntries(store.Folder()), 0);
 }
 
 TEST_F(RecoveryTest, FinishTellsWhenTheWriteEnded) {
