@@ -15,6 +15,7 @@
 #include "ui/FrameGeometry.h"
 #include "ui/FrameMessages.h"
 #include "ui/MessageBox.h"
+#include "ui/RectConvert.h"
 #include "ui/PorticoBinding.h"
 #include "ui/ScreenContext.h"
 #include "ui/SplashWnd.h"
@@ -40,8 +41,6 @@ namespace {
 
 constexpr int kInstanceAcceptMs = 200;
 
-Rect ToRect(const QRect& r) { return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
-QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
 // The message of a package import's result; some results show nothing.
 void ShowPackageMessage(QWidget* owner, int result) {

@@ -23,6 +23,7 @@
 #include "ui/ImageStatic.h"
 #include "ui/MessageBox.h"
 #include "ui/PPMFontDlg.h"
+#include "ui/RectConvert.h"
 #include "ui/ScreenContext.h"
 #include "ui/ViewHooks.h"
 
@@ -58,8 +59,6 @@ int ColourPart(uint32_t id) {
     const int v = ResourceText(id).trimmed().toInt(&ok);
     return ok ? std::clamp(v, 0, 255) : 0;
 }
-
-Rect ToRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -118,14 +117,7 @@ void ViewCanvasBase::CreateCanvasAndLogos(const QString& canvasName) {
     canvas_ = new CCanvasWnd(editor_, canvasName, this);
     canvas_->SetHost(this);
     canvas_->show();
-    logoLeft_ = new ImageStatic(this, QStringLiteral("LogoL"));
-    SetControlIdOf(logoLeft_, kIdLogoLeft);
-    logoLeft_->SetBitmap(res::kBmpLogoLeft);
-    logoLeft_->show();
-    logoRight_ = new ImageStatic(this, QStringLiteral("LogoR"));
-    SetControlIdOf(logoRight_, kIdLogoRight);
-    logoRight_->SetBitmap(res::kBmpLogoRight);
-    logoRight_->show();
+    CreateLogos(logoLeft_, logoRight_);
 }
 
 void ViewCanvasBase::LayoutCanvas(int cx, int cy) {

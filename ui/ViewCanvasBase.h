@@ -33,8 +33,6 @@ struct CommandButton {
 class ViewCanvasBase : public ViewBase, public CanvasHost {
     Q_OBJECT
 public:
-    static constexpr int kIdLogoLeft = 2055;
-    static constexpr int kIdLogoRight = 2056;
 
     // Commands both views have.
     static constexpr int kCmdRead = 2007;
