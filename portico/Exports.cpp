@@ -14,7 +14,10 @@
 #include "portico/VtInternet.h"
 #include "portico/windows/PorticoWindows.h"
 
+#include <curl/curl.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -40,20 +43,27 @@ struct LibraryState {
 
 LibraryState* state = nullptr;
 
+// A worker still waiting on the network ends at its next progress point.
+void StopWorker() {
+    if (!state) return;
+    CVtInternet::AbortAll(true);
+    std::lock_guard lock(state->mutex);
+    if (state->worker.joinable()) state->worker.join();
+}
+
 __attribute__((constructor)) void LibraryStart() {
     CVtInternet::AbortAll(false);
     state = new LibraryState;
     state->module = ModuleVersionInfo::OfThisLibrary();
+    // The TLS library cleans up at process exit through its own exit handler; ours is
+    // registered after it, so it runs first and no worker is left using what is gone.
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    std::atexit(StopWorker);
 }
 
-// A worker still waiting on the network ends at its next progress point.
 __attribute__((destructor)) void LibraryStop() {
     if (!state) return;
-    CVtInternet::AbortAll(true);
-    {
-        std::lock_guard lock(state->mutex);
-        if (state->worker.joinable()) state->worker.join();
-    }
+    StopWorker();
     delete state;
     state = nullptr;
 }

@@ -250,6 +250,8 @@ void CVtInternet::Request(const std::string& address, Sink& sink, const std::str
         add("Content-Type: application/x-www-form-urlencoded");
         add("User-Agent:" + AgentName());
         if (parts->secure) add("Pragma: no-cache");
+        // No accept types and no "Expect: 100-continue" round trip.
+        add("Accept:");
         add("Expect:");
 
         Transfer transfer(curl.get(), sink, listener);

@@ -185,6 +185,10 @@ void InformationWindow::ToggleList() {
 
 bool InformationWindow::ShowsContent() const { return !content_->isHidden(); }
 
+bool InformationWindow::ShowsAnimation() const {
+    return ShowsContent() && movie_ && movie_->state() == QMovie::Running;
+}
+
 void InformationWindow::ShowContent(const std::string& path) {
     delete movie_;
     movie_ = nullptr;

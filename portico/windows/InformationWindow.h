@@ -44,6 +44,8 @@ public:
     QMenu* BuildOptionsMenu();
     // Whether the content picture is shown instead of the text.
     bool ShowsContent() const;
+    // Whether that picture is an animation that plays.
+    bool ShowsAnimation() const;
 
 protected:
     void done(int result) override;

@@ -3,10 +3,14 @@
 // drawing and cancel rules, and the editor's binding (first activation, notification,
 // announcement).
 #include "platform/registry.h"
+#include "portico/Connection.h"
 #include "portico/InformationStore.h"
+#include "portico/Updater.h"
 #include "portico/portico.h"
 #include "portico/windows/InformationWindow.h"
+#include "portico/windows/PorticoWindows.h"
 #include "portico/windows/ProgressWnd.h"
+#include "tests/portico/ServicePeer.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/test_support.h"
 #include "ui/FrameMessages.h"
@@ -17,6 +21,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -80,6 +85,30 @@ struct ModalCloser {
     }
 };
 
+// Answers the updater's message boxes from a script as they appear (any thread may have
+// asked for them) and notes whether the progress window was seen.
+struct ScriptedUser : QObject {
+    std::vector<QMessageBox::StandardButton> answers;
+    QStringList texts;
+    bool sawProgress = false;
+    QTimer timer;
+
+    ScriptedUser() {
+        connect(&timer, &QTimer::timeout, this, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->objectName() == QLatin1String("VANTREL_PROGRESS_WND") && w->isVisible()) sawProgress = true;
+            }
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            texts << box->text();
+            const auto answer = answers.empty() ? QMessageBox::Ok : answers.front();
+            if (!answers.empty()) answers.erase(answers.begin());
+            if (QAbstractButton* b = box->button(answer)) b->click();
+        });
+        timer.start(10);
+    }
+};
+
 }  // namespace
 
 class PorticoWindowsTest : public QObject {
@@ -98,6 +127,7 @@ private slots:
     void ProgressWindowDrawsAndCancels();
     void BindingStartsOnceAndHandlesTheNotification();
     void MainFrameStartsTheRequestOnFirstActivation();
+    void UpdaterAsksDownloadsAndReports();
 };
 
 void PorticoWindowsTest::NavigationShowsOneAnnouncementAtATime() {
@@ -202,17 +232,22 @@ void PorticoWindowsTest::ContentPictureReplacesTheText() {
     picture.fill(Qt::red);
     QVERIFY(picture.save(QString::fromStdString(s.dir / "VTpic"), "PNG"));
     test::WriteAll(s.dir / "VTbad", "not a picture");
+    QCOMPARE(test::RunCommand("convert -size 20x20 xc:red xc:blue -loop 0 gif:" + test::ShellQuote(s.dir / "VTanim")), 0);
+    s.Add("0", "animated", "", s.dir / "VTanim");
     s.Add("1", "with picture", "", s.dir / "VTpic");
     s.Add("2", "broken picture", "", s.dir / "VTbad");
     s.Add("3", "missing picture", "", s.dir / "VTgone");
     InformationWindow w(*s.store, StringTable::kEnglish, nullptr, "P", "V", "K");
     w.show();
-    QVERIFY(w.ShowsContent());
+    QVERIFY(w.ShowsAnimation());
     QVERIFY(Child<QPlainTextEdit>(w, InformationWindow::kText)->isHidden());
     w.ShowAnnouncement(1);
+    QVERIFY(w.ShowsContent());
+    QVERIFY(!w.ShowsAnimation());
+    w.ShowAnnouncement(2);
     QVERIFY(!w.ShowsContent());
     QVERIFY(!Child<QPlainTextEdit>(w, InformationWindow::kText)->isHidden());
-    w.ShowAnnouncement(2);
+    w.ShowAnnouncement(3);
     QVERIFY(!w.ShowsContent());
 }
 
@@ -345,6 +380,57 @@ void PorticoWindowsTest::MainFrameStartsTheRequestOnFirstActivation() {
     ui::PostFrameMessage(&frame, ui::UM_ANNOUNCE);
     QTRY_COMPARE_WITH_TIMEOUT(closer.seen, 1, 5000);
     QTest::qWait(300);  // the offline request's notification comes and goes
+}
+
+void PorticoWindowsTest::UpdaterAsksDownloadsAndReports() {
+    setenv("no_proxy", "*", 1);
+    test::TempDir tmp;
+    setenv("TMPDIR", tmp.path().c_str(), 1);
+    test::ServicePeer peer;
+    QVERIFY(peer.Start());
+    const std::string answer = "<result>0</result><update><url>" + peer.Url("/setup.bin") +
+                               "</url><comment>Version 2</comment></update>";
+    peer.SetRoutes({{"/v1.0/?file=GetUpdate", test::PeerRoute{200, answer}},
+                    {"/setup.bin", test::PeerRoute{200, "0123456789", 20000}}});
+    Store s;
+    _ZvParamBlock block = ui::PorticoClient::Instance().MakeBlock(false);
+    const PorticoOptions options = PorticoOptions::Parse("[Server]\nOtherHost=" + peer.Host() + "\n");
+    ServiceContext context(block, *s.registry, options, StringTable::kEnglish, ModuleVersionInfo{});
+    auto run = [&] {
+        const std::unique_ptr<UpdaterUi> windows = MakeUpdaterUi(0, StringTable::kEnglish);
+        return RunWhileWindowsLive([&] { return RunUpdater(context, block, *windows); });
+    };
+
+    SetConnectionProbe([] { return true; });
+    {
+        ScriptedUser user;
+        user.answers = {QMessageBox::Yes};
+        QCOMPARE(run(), 0);
+        QCOMPARE(user.texts, QStringList{QStringLiteral("Updata was found. \n\nVersion 2\n\n Do you wish to update?")});
+        QVERIFY(user.sawProgress);
+        QCOMPARE(test::ReadAll(block.updateFilePath).size(), size_t{200000});
+    }
+    {
+        // No update file: the error's text is shown.
+        peer.SetRoutes({{"/v1.0/?file=GetUpdate", test::PeerRoute{200, answer}}});
+        ScriptedUser user;
+        user.answers = {QMessageBox::Yes, QMessageBox::Ok};
+        QCOMPARE(run(), 20004);
+        QCOMPARE(user.texts.size(), 2);
+        QCOMPARE(user.texts[1], QStringLiteral("The server could not be found."));
+    }
+    {
+        SetConnectionProbe([] { return false; });
+        ScriptedUser user;
+        user.answers = {QMessageBox::No};
+        QCOMPARE(run(), 2);
+        QCOMPARE(user.texts.size(), 1);
+    }
+    SetConnectionProbe({});
+    unsetenv("TMPDIR");
+    // The progress window is closed at the end.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY(!(w->isVisible() && w->objectName() == QLatin1String("VANTREL_PROGRESS_WND")));
 }
 
 QTEST_MAIN(PorticoWindowsTest)

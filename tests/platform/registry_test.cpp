@@ -134,6 +134,14 @@ TEST(Registry, UnusableFileGivesAClosedStore) {
     EXPECT_FALSE(reg.SetText("A", "v", "x"));
     EXPECT_FALSE(reg.GetValue("A", "v"));
     EXPECT_FALSE(reg.EnumSubKey("A", 0));
+
+    // A file that is not a store is left alone and reads as closed.
+    const std::string junk(4096, 'j');
+    test::WriteAll(dir / "junk.sqlite3", junk);
+    Registry damaged(dir / "junk.sqlite3");
+    EXPECT_FALSE(damaged.IsOpen());
+    EXPECT_FALSE(damaged.SetText("A", "v", "x"));
+    EXPECT_EQ(test::ReadAll(dir / "junk.sqlite3"), junk);
 }
 
 }  // namespace

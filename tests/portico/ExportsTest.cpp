@@ -119,6 +119,18 @@ TEST_F(Exports, UnloadingEndsAWaitingWorker) {
     EXPECT_EQ(out["end"], "1");
 }
 
+TEST_F(Exports, ExitingEndsAWaitingWorker) {
+    PeerRoute silent;
+    silent.silent = true;
+    peer.SetRoutes({{kInfoPath, silent}});
+    const auto start = std::chrono::steady_clock::now();
+    auto out = Host("exit-waiting");
+    EXPECT_EQ(status, 0) << "the host crashed or hung at exit";
+    EXPECT_EQ(out["started"], "0");
+    EXPECT_EQ(out["end"], "1");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
 TEST_F(Exports, PageOpenersUseTheirSetAndAddresses) {
     auto opened = [&] {
         for (int i = 0; i < 300 && ReadAll(dir / "opened.txt").size() < 2 * 60; ++i)

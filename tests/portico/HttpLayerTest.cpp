@@ -131,6 +131,7 @@ TEST_F(HttpLayer, PostSendsTheExactHeadersAndBody) {
     EXPECT_EQ(requests[0].headers.at("Content-Type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(requests[0].headers.at("User-Agent"), "R204QV/1.2.0.3(libportico/1.0.0.0)");
     EXPECT_EQ(requests[0].headers.at("Referer"), "127.0.0.1");
+    EXPECT_EQ(requests[0].headers.count("Accept"), 0u);
     CVtInternet::SetAgentName("CVtInternet");
 }
 

@@ -110,6 +110,14 @@ int main(int argc, char** argv) {
         std::printf("threads_before %d\n", threadsBefore);
         std::printf("threads_after %d\n", ThreadCount());
         std::printf("calls %d\n", callbackCalls.load());
+    } else if (scenario == "exit-waiting") {
+        // The process ends with the request outstanding and the library still loaded.
+        block.callback = OnComplete;
+        std::printf("started %d\n", async(&block));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::printf("end 1\n");
+        std::fflush(stdout);
+        std::exit(0);
     } else if (scenario == "pages") {
         Find<VoidCall>(library, "OpenShoppingPage")(&block);
         Find<VoidCall>(library, "OpenMaterialPage")(&block);
