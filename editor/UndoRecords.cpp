@@ -232,9 +232,44 @@ private:
     std::vector<Rect> old_;
 };
 
+// Several records applied as one, the last first.
+class CompositeRecord final : public UndoRecord {
+public:
+    explicit CompositeRecord(std::vector<std::unique_ptr<UndoRecord>> parts)
+        : UndoRecord(parts.empty() ? kPageEditor : parts.front()->EditorKind()), parts_(std::move(parts)) {}
+
+    std::unique_ptr<UndoRecord> Apply(UndoTarget& target) override {
+        std::vector<std::unique_ptr<UndoRecord>> inverses;
+        for (auto it = parts_.rbegin(); it != parts_.rend(); ++it) {
+            std::unique_ptr<UndoRecord> inverse = (*it)->Apply(target);
+            if (inverse) {
+                inverses.push_back(std::move(inverse));
+                continue;
+            }
+            // Put back what this application changed, newest first.
+            for (auto back = inverses.rbegin(); back != inverses.rend(); ++back) (*back)->Apply(target);
+            return nullptr;
+        }
+        return std::make_unique<CompositeRecord>(std::move(inverses));
+    }
+
+    size_t Bytes() const override {
+        size_t bytes = sizeof(*this);
+        for (const auto& part : parts_) bytes += part->Bytes();
+        return bytes;
+    }
+
+private:
+    std::vector<std::unique_ptr<UndoRecord>> parts_;
+};
+
 }  // namespace
 
 UndoPlace PlaceAfterEdit(int editorKind, const CanvasPage& page) { return {editorKind, page.Id(), page.Snapshot()}; }
+
+std::unique_ptr<UndoRecord> MakeCompositeRecord(std::vector<std::unique_ptr<UndoRecord>> parts) {
+    return std::make_unique<CompositeRecord>(std::move(parts));
+}
 
 std::unique_ptr<UndoRecord> MakeAddedRecord(UndoPlace place, int count, bool photos) {
     // The added items are the top `count` photos, or the last `count` items.

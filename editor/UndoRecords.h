@@ -45,4 +45,8 @@ std::unique_ptr<UndoRecord> MakeBackgroundImageRecord(UndoPlace place, PageBackg
 // Undo of FitPhotosToFrames: the old placements of all photos, in order.
 std::unique_ptr<UndoRecord> MakeFramesAppliedRecord(UndoPlace place, std::vector<Rect> old);
 
+// One step made of several records, possibly on several pages and both editors (a book
+// filled from a folder): undone last part first. When a part no longer applies, the parts
+// already undone are redone, nothing is left changed, and the step fails as a whole.
+std::unique_ptr<UndoRecord> MakeCompositeRecord(std::vector<std::unique_ptr<UndoRecord>> parts);
 }  // namespace fl

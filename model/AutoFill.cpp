@@ -17,17 +17,20 @@
 #include "imaging/JpegImage.h"
 #include "model/Book.h"
 #include "model/LayoutCatalog.h"
+#include "editor/CanvasEditor.h"
+#include "editor/UndoRecords.h"
 
 namespace fl {
 
 namespace {
 
-// Weights of the layout choice: a page without a frame of its own weighs most, then every
-// frame more or fewer than the share of photos, then every photo in a frame of the other
-// orientation.
+// Weights of the layout choice: a page without a frame of its own weighs most, then a
+// portrait photo in a landscape frame (where it shows small), then every frame more or
+// fewer than the share of photos, then a landscape photo in a portrait frame.
 constexpr int kPageWithoutFrameCost = 1000;
+constexpr int kPortraitMismatchCost = 150;
 constexpr int kFrameCountCost = 100;
-constexpr int kOrientationCost = 10;
+constexpr int kLandscapeMismatchCost = 10;
 
 bool PortraitRect(const Rect& r) { return r.Height() > r.Width(); }
 
@@ -68,15 +71,20 @@ int PagesWithoutFrame(const CanvasPage& page, const std::vector<Rect>& frames) {
     return missing;
 }
 
-// How many of `photos` can sit in frames of their own orientation.
-int OrientationMatches(const std::vector<Rect>& frames, const std::vector<FolderPhoto>& photos, size_t first,
-                       size_t count) {
+// How many of `count` photos from `first` must go into frames of the other orientation:
+// portrait photos beyond the portrait frames, and landscape ones beyond the landscape frames.
+struct Mismatches {
+    int portrait = 0;
+    int landscape = 0;
+};
+Mismatches CountMismatches(const std::vector<Rect>& frames, const std::vector<FolderPhoto>& photos, size_t first,
+                           size_t count) {
     int portraitPhotos = 0;
     for (size_t i = first; i < first + count; ++i) portraitPhotos += photos[i].Portrait() ? 1 : 0;
     const int portraitFrames = static_cast<int>(std::count_if(frames.begin(), frames.end(), PortraitRect));
     const int landscapePhotos = static_cast<int>(count) - portraitPhotos;
     const int landscapeFrames = static_cast<int>(frames.size()) - portraitFrames;
-    return std::min(portraitPhotos, portraitFrames) + std::min(landscapePhotos, landscapeFrames);
+    return {std::max(0, portraitPhotos - portraitFrames), std::max(0, landscapePhotos - landscapeFrames)};
 }
 
 // The layout's frames where they lie on the surface (the first page's are written for the
@@ -102,7 +110,8 @@ std::vector<Rect> ChooseLayout(const CanvasPage& page, const CLayoutCatalog& cat
         const size_t use = std::min(frames.size(), left);
         int cost = std::abs(static_cast<int>(frames.size()) - share) * kFrameCountCost;
         if (pagesCanAllHave) cost += PagesWithoutFrame(page, frames) * kPageWithoutFrameCost;
-        cost += (static_cast<int>(use) - OrientationMatches(frames, photos, first, use)) * kOrientationCost;
+        const Mismatches m = CountMismatches(frames, photos, first, use);
+        cost += m.portrait * kPortraitMismatchCost + m.landscape * kLandscapeMismatchCost;
         if (cost < bestCost) {
             bestCost = cost;
             best = frames;
@@ -135,13 +144,20 @@ Size PictureFileSize(const std::string& path) {
 }
 
 std::vector<FolderPhoto> ListFolderPhotos(const std::string& folder) {
-    std::vector<FolderPhoto> photos;
+    std::vector<std::string> paths;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
-        if (!it->is_regular_file(typeError)) continue;
+        if (it->is_regular_file(typeError)) paths.push_back(it->path().string());
+    }
+    return PhotosInDateOrder(paths);
+}
+
+std::vector<FolderPhoto> PhotosInDateOrder(const std::vector<std::string>& paths) {
+    std::vector<FolderPhoto> photos;
+    for (const std::string& path : paths) {
         FolderPhoto photo;
-        photo.path = it->path().string();
+        photo.path = path;
         photo.size = PictureFileSize(photo.path);
         if (photo.size.width <= 0 || photo.size.height <= 0) continue;
         photo.date = ReadJpegFileDate(photo.path).value_or(FileTimeText(photo.path));
@@ -182,7 +198,11 @@ int FillSurface(CanvasPage& page, const std::vector<Rect>& frames, const std::ve
         }
     }
     for (size_t i = 0; i < loaded.size(); ++i) {
-        loaded[i]->FitToFrame(frames[static_cast<size_t>(frameOf[i])]);
+        const Rect& frame = frames[static_cast<size_t>(frameOf[i])];
+        const bool portrait = loaded[i]->ImageHeight() > loaded[i]->ImageWidth();
+        if (portrait && !PortraitRect(frame)) ++report.portraitInLandscape;
+        if (!portrait && PortraitRect(frame)) ++report.landscapeInPortrait;
+        loaded[i]->FitToFrame(frame);
         page.AppendItem(std::move(loaded[i]));
         ++report.placed;
     }
@@ -190,7 +210,7 @@ int FillSurface(CanvasPage& page, const std::vector<Rect>& frames, const std::ve
 }
 
 AutoFillReport AutoFillBook(CBook& book, const std::vector<FolderPhoto>& photos, const std::string& programFolder,
-                            const PhotoContext& context) {
+                            const PhotoContext& context, const AutoFillStep& step) {
     AutoFillReport report;
     const CBookFormat& format = book.Format();
     CLayoutCatalog catalog(programFolder);
@@ -213,18 +233,48 @@ AutoFillReport AutoFillBook(CBook& book, const std::vector<FolderPhoto>& photos,
     std::vector<int> empty;
     for (int s = 0; s < pages.SpreadCount(); ++s)
         if (pages.SpreadAt(s)->PhotoCount() == 0) empty.push_back(s);
-    for (size_t k = 0; k < empty.size() && next < photos.size(); ++k) {
+    const int total = static_cast<int>(empty.size()) + 1;
+    bool going = !step || step(1, total);
+    for (size_t k = 0; going && k < empty.size() && next < photos.size(); ++k) {
         const int s = empty[k];
         CanvasPage& spread = *pages.SpreadAt(s);
         catalog.LoadAll(format.SizeKind(), PageKindOf(book, s), format);
         const std::vector<Rect> frames =
             ChooseLayout(spread, catalog, photos, next, static_cast<int>(empty.size() - k));
-        if (frames.empty()) continue;
+        if (frames.empty()) {
+            going = !step || step(static_cast<int>(k) + 2, total);
+            continue;
+        }
         const int before = report.placed;
         next += FillSurface(spread, frames, photos, next, context, report);
         if (report.placed > before) report.spreads.push_back(s);
+        going = !step || step(static_cast<int>(k) + 2, total);
     }
     report.leftOut = static_cast<int>(photos.size() - next);
+    return report;
+}
+
+AutoFillReport AutoFillBookAsOneStep(CBook& book, const std::vector<FolderPhoto>& photos,
+                                     const std::string& programFolder, const AutoFillStep& step) {
+    CanvasPage& cover = book.Cover().CoverPage();
+    CPageSet& pages = book.Pages();
+    const int coverBefore = cover.PhotoCount();
+    std::vector<int> before;
+    for (int s = 0; s < pages.SpreadCount(); ++s) before.push_back(pages.SpreadAt(s)->PhotoCount());
+
+    const PhotoContext context = book.EditorOfKind(kPageEditor)->GetPhotoContext();
+    AutoFillReport report = AutoFillBook(book, photos, programFolder, context, step);
+
+    // One record per surface filled (the photos it gained are its top photos), in one step.
+    std::vector<std::unique_ptr<UndoRecord>> parts;
+    if (report.cover)
+        parts.push_back(MakeAddedRecord(PlaceAfterEdit(kCoverEditor, cover), cover.PhotoCount() - coverBefore, true));
+    for (const int s : report.spreads) {
+        const CanvasPage& spread = *pages.SpreadAt(s);
+        parts.push_back(MakeAddedRecord(PlaceAfterEdit(kPageEditor, spread),
+                                        spread.PhotoCount() - before[static_cast<size_t>(s)], true));
+    }
+    if (!parts.empty()) book.RecordEdit(MakeCompositeRecord(std::move(parts)));
     return report;
 }
 

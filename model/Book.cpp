@@ -56,6 +56,11 @@ void CBook::SetPhotoContext(const PhotoContext& context) {
 
 bool CBook::HasAnyPhoto() const { return cover_.CoverPage().HasPhoto() || pages_.HasAnyPhoto(); }
 
+void CBook::RecordEdit(std::unique_ptr<UndoRecord> record) {
+    undo_.Store(std::move(record), modified_.IsModified());
+    modified_.MarkEdit();
+}
+
 CanvasEditor* CBook::EditorOfKind(int editorKind) {
     switch (editorKind) {
         case kPageEditor: return &pages_;

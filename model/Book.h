@@ -58,6 +58,9 @@ public:
     bool CanRedo() const { return undo_.CanRedo(); }
     void ClearUndo() { undo_.Clear(); }
     UndoHistory& UndoStore() { return undo_; }
+    // Stores one undo step for an edit made outside the editors (a book filled from a
+    // folder) and marks the book modified.
+    void RecordEdit(std::unique_ptr<UndoRecord> record);
 
     bool IsModified() const { return modified_.IsModified(); }
     // Load and save: the book equals its file.

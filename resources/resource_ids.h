@@ -88,6 +88,12 @@ inline constexpr uint32_t kStrCaptionExportingPdf = 6601;
 inline constexpr uint32_t kStrPdfFilter = 6602;
 inline constexpr uint32_t kStrPdfNotWritten = 6603;
 inline constexpr uint32_t kStrCommandExportPdf = 6604;
+inline constexpr uint32_t kStrCommandFillFromFolder = 6610;
+inline constexpr uint32_t kStrCaptionFilling = 6611;
+inline constexpr uint32_t kStrPhotosPlaced = 6612;      // %d: the photos placed
+inline constexpr uint32_t kStrPhotosLeftOut = 6613;     // %d: the photos without a frame
+inline constexpr uint32_t kStrPhotosUnreadable = 6614;  // %d: the files that could not be read
+inline constexpr uint32_t kStrNothingFilled = 6615;
 
 // Dialog captions and control labels.
 inline constexpr uint32_t kStrButtonOk = 6200;

@@ -22,6 +22,7 @@ packages=(
   libcairo2-dev
   # desktop integration: file types, the menu entry, the Debian package
   xdg-utils shared-mime-info desktop-file-utils dpkg-dev
+  libfile-mimeinfo-perl  # the "mimetype" that xdg-mime asks outside a desktop session
   # tests, judges and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   imagemagick libjpeg-turbo-progs python3 libvips-tools libvips-dev nginx-light

@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QThread>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace fl::portico {
@@ -170,11 +172,19 @@ int RunWhileWindowsLive(const std::function<int()>& work) {
     if (!CanShowWindows()) return work();
     QEventLoop loop;
     int result = 0;
+    std::atomic<bool> finished{false};
     std::thread worker([&] {
         result = work();
+        finished = true;
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     loop.exec();
+    // An application that quits ends every loop at once; the work may still be waiting for
+    // this thread to answer it.
+    while (!finished) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     worker.join();
     return result;
 }

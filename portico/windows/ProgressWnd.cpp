@@ -21,6 +21,8 @@ CProgressWnd::CProgressWnd(QWidget* owner, uint64_t total, bool clickCancels)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), total_(total),
       clickCancels_(clickCancels) {
     setObjectName(QStringLiteral("VANTREL_PROGRESS_WND"));
+    // While it is up the host's windows take no input: the work waits on this one.
+    setWindowModality(Qt::ApplicationModal);
     setAccessibleName(QStringLiteral("Progress"));
     setFixedSize(kWidth, kHeight);
     setFocusPolicy(Qt::StrongFocus);
