@@ -39,17 +39,11 @@ for i in 1 2 3; do
   /usr/bin/convert -size 1200x800 "gradient:#3a7bd5-#f4d35e" -fill "#c0392b" -draw "circle $((300 * i)),400 $((300 * i + 120)),400" \
     "$home/photos/photo$i.jpg"
 done
-# The print service and the desktop's opener (records the order page).
-printf '<html><ORDERURL>http://order.example/o/42</ORDERURL></html>' >"$home/server/answer.html"
-python3 "$peer_script" order --report "$home/server" --body-file "$home/server/answer.html" >"$home/peer.out" &
-peer_pid=$!
-for _ in $(seq 50); do grep -q '^PORT ' "$home/peer.out" 2>/dev/null && break; sleep 0.1; done
-port=$(sed -n 's/^PORT //p' "$home/peer.out")
-[ -n "$port" ] || fail "the print service did not start"
+# The desktop's opener (records the order page).
 printf '#!/bin/sh\necho "$1" >>"%s/opened"\n' "$home" >"$home/bin/xdg-open"
 chmod +x "$home/bin/xdg-open"
 printf '[SERVER]\r\nADDRESS=order.example\r\nSITENO=S12\r\nHOSTNAME=upload.example\r\n[OPTION]\r\nUSEPROXY=1\r\nADDRESS=127.0.0.1\r\nPORT=%s\r\nANICOUNT=4\r\n' \
-  "$port" >"$home/share/FLNT/FLNT.INI"
+  1 >"$home/share/FLNT/FLNT.INI"
 
 exec 5>"$home/display"
 Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp >"$home/xvfb.log" 2>&1 &
@@ -82,7 +76,7 @@ shot() { /usr/bin/import -window root "$shots/$1"; }
 box_of() {
   local file=$1 colour=$2 region=$3
   /usr/bin/convert "$file" -crop "$region" +repage -fill white +opaque "$colour" -fill black -opaque "$colour" \
-    -negate -trim -format '%X %Y %w %h' info: | sed 's/+//g'
+    -negate -trim -format '%X %Y %w %h\n' info: | sed 's/+//g'
 }
 # A modal dialog that is not the frame: the newest visible window of another size.
 dialog_window() {
@@ -140,8 +134,8 @@ key Return
 sleep 1
 shot 06-spread-photos.png
 
-# Drag the first photo (at the page's top-left corner) to the right and down.
-x0=$((cx + cw / 2 + 40)); y0=$((cy + 30))
+# Drag a photo (they lie at the page's top-left corner) to the right and down.
+x0=$((cx + 20)); y0=$((cy + 20))
 xdotool mousemove $x0 $y0; sleep 0.3
 xdotool mousedown 1; sleep 0.2
 for s in 1 2 3 4 5 6; do xdotool mousemove $((x0 + 15 * s)) $((y0 + 10 * s)); sleep 0.1; done
@@ -183,11 +177,22 @@ shot 11-start-again.png
 # Load: the open dialog lists the book; Enter opens it.
 click $((fx + 471 + 52)) $((fy + 552 + 20))
 sleep 1
-dialog_window >/dev/null || fail "no open dialog"
+dialog=$(dialog_window) || fail "no open dialog"
+read -r dx dy < <(origin "$dialog")
+click $((dx + 120)) $((dy + 65))
 shot 12-open.png
 key Return
 sleep 1
 shot 13-loaded.png
+
+# The print service (it serves for a minute), its port in the settings.
+printf '<html><ORDERURL>http://order.example/o/42</ORDERURL></html>' >"$home/server/answer.html"
+python3 "$peer_script" order --report "$home/server" --body-file "$home/server/answer.html" >"$home/peer.out" &
+peer_pid=$!
+for _ in $(seq 50); do grep -q '^PORT ' "$home/peer.out" 2>/dev/null && break; sleep 0.1; done
+port=$(sed -n 's/^PORT //p' "$home/peer.out")
+[ -n "$port" ] || fail "the print service did not start"
+sed -i "s/^PORT=.*/PORT=$port\r/" "$home/share/FLNT/FLNT.INI"
 
 # EditPage, SendData: the check before ordering (Enter takes its preferred answer), the
 # question about saving first (Escape: no), the pages, the upload and the order page.
