@@ -18,6 +18,8 @@ void CEditorCommandLineInfo::ParseParam(const std::string& param, bool isSwitch,
     } else if (pendingSwitch == kPlugin && !pluginFolder) {
         pluginFolder = param;
         pendingSwitch = kNone;
+    } else if (pendingSwitch == kNone && !documentFile && !param.empty()) {
+        documentFile = param;
     }
 }
 

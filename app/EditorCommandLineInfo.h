@@ -1,5 +1,7 @@
 // The editor's command line: "flb FILE" names a background-set package to import and
-// "PLUGIN FOLDER" the image browser's start folder. A switch starts with "-" or "/".
+// "PLUGIN FOLDER" the image browser's start folder. A switch starts with "-" or "/". The
+// first plain argument is a file to open (a project, or a package to import), as the
+// desktop passes it when a file is double-clicked.
 #pragma once
 
 #include <optional>
@@ -24,6 +26,7 @@ public:
     int pendingSwitch = kNone;
     std::optional<std::string> packageFile;
     std::optional<std::string> pluginFolder;
+    std::optional<std::string> documentFile;
 };
 
 }  // namespace fl

@@ -7,6 +7,7 @@
 
 #include "editor/ImageDecode.h"
 #include "editor/PhotoItem.h"
+#include "editor/PhotoLoader.h"
 #include "imaging/Resample.h"
 
 namespace fl {
@@ -322,9 +323,20 @@ int CanvasPage::AddPhotos(const std::vector<std::string>& files, const PhotoCont
     const Point origin{pageRect_.left, pageRect_.top};
     Point p = origin;
     int added = 0;
-    for (const std::string& file : files) {
-        auto photo = std::make_unique<PhotoItem>();
-        if (photo->Load(file, PhotoFileUse::kCopy, context) != PhotoItem::kLoaded) continue;
+    // Decoded side by side, placed in the order given.
+    std::vector<std::unique_ptr<PhotoItem>> photos;
+    std::vector<int> results;
+    {
+        PhotoLoader loader(context.loadThreads);
+        for (const std::string& file : files) {
+            photos.push_back(std::make_unique<PhotoItem>());
+            loader.Add(*photos.back(), file, PhotoFileUse::kCopy, context);
+        }
+        results = loader.Finish();
+    }
+    for (size_t i = 0; i < photos.size(); ++i) {
+        if (results[i] != PhotoItem::kLoaded) continue;
+        std::unique_ptr<PhotoItem>& photo = photos[i];
         photo->Offset(p.x, p.y);
         if (IntersectRect(photo->PlacementRect(), pageRect_) != photo->PlacementRect()) {
             photo->Offset(origin.x - p.x, origin.y - p.y);

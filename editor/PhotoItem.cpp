@@ -115,9 +115,12 @@ int PhotoItem::Load(const std::string& path, PhotoFileUse use, const PhotoContex
     previewLevels_.clear();
     drawCache_ = {};
 
-    Image24 image;
-    if (!DecodeImageFile(source_, image)) return kDecodeFailed;
-    const int w = image.Width(), h = image.Height();
+    Size full;
+    Image24 preview;
+    const bool read = context.previews ? DecodePreview(source_, context.previewLimit, preview, full)
+                                       : ReadImageSize(source_, full);
+    if (!read) return kDecodeFailed;
+    const int w = full.width, h = full.height;
     imageWidth_ = w;
     imageHeight_ = h;
     Rect placement{0, 0, w, h};
@@ -128,19 +131,7 @@ int PhotoItem::Load(const std::string& path, PhotoFileUse use, const PhotoContex
     SetRect(placement);
     crop_ = {0, 0, w, h};
     angle_ = 0;
-
-    const int limit = std::max(context.previewLimit, 1);
-    if (w <= limit && h <= limit) {
-        preview_ = std::move(image);
-    } else {
-        const Size ps = FitInside(limit, limit, w, h);
-        Image24 preview;
-        if (!preview.Create(ps.width, -ps.height) ||
-            !ShrinkFixed(preview, {0, 0, ps.width, ps.height}, image, {0, 0, w, h})) {
-            return kDecodeFailed;
-        }
-        preview_ = std::move(preview);
-    }
+    preview_ = std::move(preview);
     MakePreviewLevels();
     return kLoaded;
 }
@@ -271,7 +262,7 @@ void PhotoItem::DrawFrom(PixelBuffer& target, double scale, const std::vector<co
 }
 
 void PhotoItem::Draw(PixelBuffer& target, double scale, bool) {
-    if (!IsValid() || !Reaches(target, scale)) return;
+    if (!IsValid() || preview_.Width() <= 0 || !Reaches(target, scale)) return;
     std::vector<const Image24*> sources{&preview_};
     for (const Image24& level : previewLevels_) sources.push_back(&level);
     DrawFrom(target, scale, sources, &drawCache_);

@@ -28,8 +28,10 @@ public:
     ~PhotoItem() override;
 
     // Loads the picture: the placement becomes the image size (the smaller side raised to
-    // MinItemSize when below it), the crop the whole image, and the preview is made. The
-    // source is set (and owned, see PhotoFileUse) even when decoding fails.
+    // MinItemSize when below it), the crop the whole image, and the preview is made (for a
+    // context without previews only the size is read). The source is set (and owned, see
+    // PhotoFileUse) even when decoding fails. Touches nothing but the item and its files, so
+    // several items may load at once (PhotoLoader).
     int Load(const std::string& path, PhotoFileUse use, const PhotoContext& context);
 
     bool IsValid() const override { return !source_.empty(); }

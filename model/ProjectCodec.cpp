@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "editor/PhotoItem.h"
+#include "editor/PhotoLoader.h"
 #include "model/BookFormat.h"
 #include "platform/display.h"
 
@@ -80,11 +81,41 @@ int CProjectCodec::Load(const std::string& path, ProjectContent& content, const 
     if (!file_.Open(path)) return kProjectFileError;
     int result;
     try {
+        loader_ = std::make_unique<PhotoLoader>(photos.loadThreads);
+        pending_.clear();
         result = ReadBody(content);
     } catch (const std::bad_alloc&) {
         result = kProjectOutOfMemory;
     }
     file_.Close();
+    // The photos' items live in the content: every load ends before anyone can drop it.
+    const int photoResult = FinishPhotos();
+    return result != kProjectOk ? result : photoResult;
+}
+
+int CProjectCodec::FinishPhotos() {
+    if (!loader_) return kProjectOk;
+    const std::vector<int>& results = loader_->Finish();
+    int result = kProjectOk;
+    for (size_t i = 0; i < pending_.size() && i < results.size(); ++i) {
+        const PendingPhoto& p = pending_[i];
+        if (results[i] == PhotoLoader::kOutOfMemory) {
+            if (result == kProjectOk) result = kProjectOutOfMemory;
+            continue;
+        }
+        if (results[i] != PhotoItem::kLoaded) {
+            if (result == kProjectOk) result = kProjectBadStructure;
+            continue;
+        }
+        p.item->SetRect(p.rect);
+        // A photo whose file carries an orientation tag decodes upright here; a crop written by
+        // a program that ignored the tag may reach beyond the upright picture, so it is limited
+        // to the picture (and left whole when nothing of it is inside).
+        p.item->SetCrop(p.crop);
+        p.item->SetAngle(p.angle);
+    }
+    loader_.reset();
+    pending_.clear();
     return result;
 }
 
@@ -102,10 +133,11 @@ int CProjectCodec::ReadBody(ProjectContent& content) {
         if (!file_.ReadInt32(bookSetVersion)) return kProjectFileError;
     }
 
+    // Pages go into the content before they are read: the photos being loaded on them must
+    // outlive a failure part-way.
     for (int i = 0; i < format->SpreadCount(); ++i) {
-        auto spread = std::make_unique<CanvasPage>(kHalfBoth);
-        if (const int r = ReadSpread(*spread, false, content)) return r;
-        content.spreads.push_back(std::move(spread));
+        content.spreads.push_back(std::make_unique<CanvasPage>(kHalfBoth));
+        if (const int r = ReadSpread(*content.spreads.back(), false, content)) return r;
     }
     if (!bookSetName.empty()) {
         for (auto& spread : content.spreads) {
@@ -120,10 +152,9 @@ int CProjectCodec::ReadBody(ProjectContent& content) {
     int32_t coverSetVersion = 0;
     if (const int r = ReadString(coverSetName)) return r;
     if (!file_.ReadInt32(coverSetVersion)) return kProjectFileError;
-    auto cover = std::make_unique<CanvasPage>(kHalfCover);
-    if (!coverSetName.empty()) cover->SetBackground({coverSetName, coverSetVersion, {}});
-    if (const int r = ReadSpread(*cover, true, content)) return r;
-    content.cover = std::move(cover);
+    content.cover = std::make_unique<CanvasPage>(kHalfCover);
+    if (!coverSetName.empty()) content.cover->SetBackground({coverSetName, coverSetVersion, {}});
+    if (const int r = ReadSpread(*content.cover, true, content)) return r;
 
     int32_t hasSpineTitle = 0;
     if (!file_.ReadInt32(hasSpineTitle)) return kProjectFileError;
@@ -233,15 +264,9 @@ int CProjectCodec::ReadPhotoRecord(CanvasPage& page) {
     if (photo.Path().empty()) return kProjectBadStructure;
 
     auto item = std::make_unique<PhotoItem>();
+    pending_.push_back({item.get(), rect, crop, angle});
     // The item owns the extracted file from here on, even when it cannot decode it.
-    if (item->Load(photo.Release(), PhotoFileUse::kTakeOver, photos_) != PhotoItem::kLoaded)
-        return kProjectBadStructure;
-    item->SetRect(rect);
-    // A photo whose file carries an orientation tag decodes upright here; a crop written by
-    // a program that ignored the tag may reach beyond the upright picture, so it is limited
-    // to the picture (and left whole when nothing of it is inside).
-    item->SetCrop(crop);
-    item->SetAngle(angle);
+    loader_->Add(*item, photo.Release(), PhotoFileUse::kTakeOver, photos_);
     page.AppendItem(std::move(item));
     return kProjectOk;
 }

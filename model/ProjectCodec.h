@@ -8,9 +8,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/PhotoContext.h"
+#include "editor/PhotoLoader.h"
 #include "editor/TextItem.h"
 #include "imaging/Geometry.h"
 #include "model/BoundedFileReader.h"
@@ -78,6 +81,8 @@ private:
     int ReadRect(Rect& out);
     int ReadSpread(CanvasPage& page, bool cover, ProjectContent& content);
     int ReadPhotoRecord(CanvasPage& page);
+    // Waits for the photos being decoded and gives them their placement, crop and angle.
+    int FinishPhotos();
     int ReadTextRecord(TextProperties& props, Rect& rect);
     // Extracts an embedded file into the extract folder; an empty path for length 0.
     int Extract(std::string& path);
@@ -88,6 +93,16 @@ private:
     std::string extractFolder_;
     PhotoContext photos_;
     bool fontAdjusted_ = false;
+    // Photos are decoded while the rest of the file is read; what each record set is applied
+    // once its photo is loaded.
+    struct PendingPhoto {
+        PhotoItem* item;
+        Rect rect;
+        Rect crop;
+        int angle;
+    };
+    std::unique_ptr<PhotoLoader> loader_;
+    std::vector<PendingPhoto> pending_;
 };
 
 }  // namespace fl

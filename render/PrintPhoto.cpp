@@ -61,6 +61,7 @@ bool PrintPhoto::Prepare(const PhotoItem& photo, Size targetSize, bool allowRedu
 
 bool PrintPhoto::PrepareOrThrow(const PhotoItem& photo, Size targetSize, bool allowReduction) {
     ready_ = false;
+    unreadable_ = false;
     scaled_ = Image24();
     if (!photo.IsValid() || photo.ImageWidth() <= 0) return false;
     dest_ = photo.UnturnedRect();
@@ -71,8 +72,10 @@ bool PrintPhoto::PrepareOrThrow(const PhotoItem& photo, Size targetSize, bool al
                                                   {dest_.Width(), dest_.Height()})
                                 : 0;
     CDib decoded;
-    if (!DecodeImageFile(photo.Source(), decoded, reduction_) || decoded.Width() <= 0 || decoded.Height() <= 0)
+    if (!DecodeImageFile(photo.Source(), decoded, reduction_) || decoded.Width() <= 0 || decoded.Height() <= 0) {
+        unreadable_ = true;
         return false;
+    }
     const Rect c = CropIn(decoded, photo.GetCrop(), photo.ImageWidth());
     Image24 scaled;
     if (!scaled.Create(dest_.Width(), -dest_.Height())) return false;

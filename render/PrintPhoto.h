@@ -44,6 +44,8 @@ public:
 
     // The reduction the last Prepare used.
     int Reduction() const { return reduction_; }
+    // Whether the last Prepare failed because the photo's file could not be decoded.
+    bool Unreadable() const { return unreadable_; }
 
 private:
     bool PrepareOrThrow(const PhotoItem& photo, Size targetSize, bool allowReduction);
@@ -52,6 +54,7 @@ private:
     int angle_ = 0;
     int reduction_ = 0;
     bool ready_ = false;
+    bool unreadable_ = false;
     Image24 scaled_;
 };
 

@@ -84,6 +84,7 @@ void SurfacePainter::PaintItems(CanvasPage& page, PixelBuffer& surface) {
             [&] {
                 if (second) b.Prepare(*second, size, shrinkOnLoad_);
             });
+        unreadablePhotos_ += int(a.Unreadable()) + int(b.Unreadable());
         a.Blit(surface);
         b.Blit(surface);
         if (second) ++i;

@@ -41,6 +41,11 @@ public:
     // surface: a PDF page draws them itself. Empty: every item is painted.
     void SetSkip(std::function<bool(const PageItem&)> skip) { skip_ = std::move(skip); }
 
+    // How many photos so far reached a surface but could not be decoded (and were left out).
+    // A book opened without previews has only had its photos' headers read: this is where a
+    // photo damaged further in shows.
+    int UnreadablePhotos() const { return unreadablePhotos_; }
+
 private:
     void PaintItems(CanvasPage& page, PixelBuffer& surface);
 
@@ -48,6 +53,7 @@ private:
     bool shrinkOnLoad_ = true;
     bool parallel_ = true;
     std::function<bool(const PageItem&)> skip_;
+    int unreadablePhotos_ = 0;
 };
 
 }  // namespace fl

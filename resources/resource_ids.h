@@ -94,6 +94,7 @@ inline constexpr uint32_t kStrPhotosPlaced = 6612;      // %d: the photos placed
 inline constexpr uint32_t kStrPhotosLeftOut = 6613;     // %d: the photos without a frame
 inline constexpr uint32_t kStrPhotosUnreadable = 6614;  // %d: the files that could not be read
 inline constexpr uint32_t kStrNothingFilled = 6615;
+inline constexpr uint32_t kStrOpenFromStartScreen = 6620;
 
 // Dialog captions and control labels.
 inline constexpr uint32_t kStrButtonOk = 6200;

@@ -92,6 +92,13 @@ bool CEditorApp::InitInstance(const std::vector<std::string>& args) {
     frame_ = std::make_unique<CMainFrame>(context_);
     frame_->SetFirstRun(!setup.dataFolderExisted);
     if (commandLine.packageFile) frame_->SetPendingPackage(*commandLine.packageFile);
+    // A file double-clicked on the desktop: a project opens, anything else imports as a package.
+    if (commandLine.documentFile) {
+        if (CMainFrame::IsProjectFile(*commandLine.documentFile))
+            frame_->SetPendingProject(*commandLine.documentFile);
+        else if (!commandLine.packageFile)
+            frame_->SetPendingPackage(*commandLine.documentFile);
+    }
     ApplyCommandLineSettings(commandLine);
 
     CMainFrame::Options options;

@@ -8,18 +8,22 @@
 #include "editor/PhotoContext.h"
 #include "model/BackgroundLibrary.h"
 #include "model/Book.h"
+#include "model/ProjectCodec.h"
 #include "platform/instance.h"
 #include "platform/resource_module.h"
 #include "resources/resource_ids.h"
 #include "ui/ControlId.h"
 #include "ui/FrameGeometry.h"
 #include "ui/FrameMessages.h"
+#include "ui/GridInterval.h"
 #include "ui/MessageBox.h"
 #include "ui/RectConvert.h"
 #include "ui/PorticoBinding.h"
 #include "ui/ScreenContext.h"
 #include "ui/SplashWnd.h"
 #include "ui/ViewBase.h"
+#include "ui/ViewStart.h"
+#include "ui/ProjectFileAccess.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -33,6 +37,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace fl::ui {
@@ -77,6 +82,7 @@ bool CMainFrame::Create(const Options& options) {
             // Another editor runs: it comes forward and takes our package; we end.
             guard.Activate();
             if (!pendingPackage_.empty()) guard.SendFile(pendingPackage_);
+            if (!pendingProject_.empty()) guard.SendFile(pendingProject_);
             handedOver_ = true;
             return false;
         }
@@ -107,6 +113,7 @@ bool CMainFrame::Create(const Options& options) {
     if (!screens_->ShowFirst(maximized_)) return false;
     PlaceAtStart();
     SetWindowIcons();
+    if (!pendingProject_.empty()) OpenPendingProject();
     return true;
 }
 
@@ -248,7 +255,48 @@ void CMainFrame::OnHelp() {
     CMessageBox::Show(this, res::kStrHelpMissing, MsgButtons::Ok, MsgIcon::Stop);
 }
 
+bool CMainFrame::IsProjectFile(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char magic[6] = {};
+    const bool read = std::fread(magic, 1, sizeof magic, f) == sizeof magic;
+    std::fclose(f);
+    return read && std::memcmp(magic, kProjectMagic, sizeof magic) == 0;
+}
+
+void CMainFrame::OpenPendingProject() {
+    const std::string path = std::move(pendingProject_);
+    pendingProject_.clear();
+    if (path.empty() || !context_.projects || !context_.book) return;
+    if (!qobject_cast<ViewStart*>(screens_->Current())) {
+        CMessageBox::Show(this, res::kStrOpenFromStartScreen, MsgButtons::Ok, MsgIcon::Information);
+        return;
+    }
+    int result = kProjectFileError;
+    {
+        std::string temp;
+        if (context_.folders) context_.folders->TempPath(temp);
+        result = context_.projects->Load(path, *context_.book, temp);
+        context_.book->ClearUndo();
+        context_.book->ClearModified();
+    }
+    if (result == kProjectOutOfMemory) {
+        CMessageBox::Show(this, res::kStrOutOfMemory, MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
+    if (result != kProjectOk) {
+        CMessageBox::Show(this, res::kStrLoadFailed, MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
+    if (context_.projects->LastLoadWasLegacy())
+        CMessageBox::Show(this, res::kStrOldFormatOpened, MsgButtons::Ok, MsgIcon::Information);
+    if (context_.settings) context_.gridInterval = GridIntervalFromSettings(*context_.settings);
+    PostFrameMessage(this, UM_NEXT_SCREEN);
+}
+
 void CMainFrame::OnImportPackage() {
+    // A handed-over project file travels the same way as a package.
+    if (!pendingProject_.empty()) OpenPendingProject();
     if (pendingPackage_.empty()) return;
     // Without a background-set library the package waits until there is one.
     if (!context_.importPackage) return;
@@ -271,7 +319,12 @@ void CMainFrame::OnInstanceRequest() {
             // The data is a path with its closing NUL; anything after a NUL is not part of it.
             const auto& bytes = request->data;
             std::string path(bytes.begin(), std::find(bytes.begin(), bytes.end(), 0));
-            if (!path.empty() && pendingPackage_.empty()) {
+            if (path.empty()) break;
+            if (IsProjectFile(path)) {
+                if (!isMinimized()) raise();
+                pendingProject_ = std::move(path);
+                PostFrameMessage(this, UM_IMPORT_PACKAGE);
+            } else if (pendingPackage_.empty()) {
                 pendingPackage_ = std::move(path);
                 PostFrameMessage(this, UM_IMPORT_PACKAGE);
             }

@@ -51,6 +51,12 @@ public:
     // Set by start-up before creation.
     void SetFirstRun(bool firstRun) { firstRun_ = firstRun; }
     void SetPendingPackage(std::string path) { pendingPackage_ = std::move(path); }
+    // A project file to open once the frame is up (the file argument of the command line);
+    // a second instance hands it to the first, which opens it from its start screen.
+    void SetPendingProject(std::string path) { pendingProject_ = std::move(path); }
+    const std::string& PendingProject() const { return pendingProject_; }
+    // Whether a file starts with the signature of a project file.
+    static bool IsProjectFile(const std::string& path);
     const std::string& PendingPackage() const { return pendingPackage_; }
 
     // Window creation: the single-instance rule, the splash, the pending package, the
@@ -87,6 +93,9 @@ private:
     void OnSwitchScreen(bool forward);
     void OnHelp();
     void OnImportPackage();
+    // Opens pendingProject_ and goes on to the cover view; from the start screen only, so
+    // that no book being edited is replaced.
+    void OpenPendingProject();
     void OnInstanceRequest();
     // Lays the screen with the first pane ID over the client area.
     void RecalcLayout();
@@ -106,6 +115,7 @@ private:
     bool moving_ = false;
     QPoint moveOffset_;
     std::string pendingPackage_;
+    std::string pendingProject_;
     bool firstRun_ = false;
     QRect restoreRect_;
     bool maximized_ = false;

@@ -27,7 +27,7 @@ TEST(CommandLine, Switches) {
         {"plugin empty", {"/PLUGIN", ""}, std::nullopt, "", 0},
         {"both", {"-PLUGIN", "/p", "-flb", "x"}, "x", "/p", 0},
         {"unknown switch resets", {"-flb", "-other", "x"}, std::nullopt, std::nullopt, 0},
-        {"plain argument ignored", {"x", "y"}, std::nullopt, std::nullopt, 0},
+        {"plain arguments: the first is the document", {"x", "y"}, std::nullopt, std::nullopt, 0},
     };
     for (const Case& c : cases) {
         CEditorCommandLineInfo info;
@@ -35,6 +35,25 @@ TEST(CommandLine, Switches) {
         EXPECT_EQ(info.packageFile, c.package) << c.name;
         EXPECT_EQ(info.pluginFolder, c.plugin) << c.name;
         EXPECT_EQ(info.pendingSwitch, c.pending) << c.name;
+    }
+}
+
+TEST(CommandLine, TheFirstPlainArgumentIsTheFileToOpen) {
+    const struct {
+        std::vector<std::string> args;
+        std::optional<std::string> document;
+    } cases[] = {
+        {{"/home/u/book.flp"}, "/home/u/book.flp"},
+        {{"x", "y"}, "x"},
+        {{"-flb", "a.flb", "book.flp"}, "book.flp"},
+        {{"-PLUGIN", "/photos"}, std::nullopt},
+        {{""}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        CEditorCommandLineInfo info;
+        info.ParseCommandLine(c.args);
+        EXPECT_EQ(info.documentFile, c.document) << ::testing::PrintToString(c.args);
     }
 }
 

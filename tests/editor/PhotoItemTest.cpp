@@ -11,8 +11,10 @@
 #include <cmath>
 #include <filesystem>
 
+#include "editor/ImageDecode.h"
 #include "editor/RotateBlit.h"
 #include "imaging/Dib.h"
+#include "imaging/Resample.h"
 #include "tests/editor/EditorTestUtil.h"
 #include "tests/support/test_support.h"
 
@@ -135,6 +137,73 @@ TEST_F(PhotoItemTest, PreviewIsBoundedByTheLimit) {
     EXPECT_EQ(photo->Preview().Width(), 512);
     EXPECT_EQ(photo->Preview().Height(), 384);
     EXPECT_EQ(Str(photo->PlacementRect()), Str({0, 0, 4000, 3000}));
+}
+
+TEST_F(PhotoItemTest, PreviewsOfLargeJpegsAreDecodedReducedAndMatchTheFullDecode) {
+    // The preview comes from the JPEG decoder's 1/2, 1/4 or 1/8 reduction; shrunk from there it
+    // must stay as close to the full decode shrunk the same way as print rendering does.
+    struct Case { int w, h, limit, pw, ph; };
+    const Case cases[] = {
+        {800, 600, 200, 200, 150},     // 1/4 is exactly the preview
+        {801, 599, 200, 200, 149},     // 1/4 is a pixel larger and is shrunk
+        {400, 1200, 256, 85, 256},     // upright: 1/4 (100 x 300), 1/8 is too small
+        {450, 350, 256, 256, 199},     // half is too small: full decode
+        {150, 100, 256, 150, 100},     // below the limit: the picture itself
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " limit " + std::to_string(c.limit));
+        const std::string path = temp / "photo.jpg";
+        // A photograph's mix of smooth areas and fine detail, by ImageMagick.
+        ASSERT_EQ(test::RunCommand(std::string(test::kConvert) + " -seed 5 -size " + std::to_string(c.w) + "x" +
+                                   std::to_string(c.h) + " plasma:fractal -quality 92 " + test::ShellQuote(path)),
+                  0);
+        context.previewLimit = c.limit;
+        std::unique_ptr<PhotoItem> photo = Load(path);
+        EXPECT_EQ(photo->ImageWidth(), c.w);
+        EXPECT_EQ(photo->ImageHeight(), c.h);
+        ASSERT_EQ(photo->Preview().Width(), c.pw);
+        ASSERT_EQ(photo->Preview().Height(), c.ph);
+
+        Image24 full;
+        ASSERT_TRUE(DecodeImageFile(path, full));
+        Image24 reference;
+        ASSERT_TRUE(reference.Create(c.pw, -c.ph));
+        ASSERT_TRUE(ShrinkFixed(reference, {0, 0, c.pw, c.ph}, full, {0, 0, c.w, c.h}));
+        EXPECT_LE(test::MeanDifference(photo->Preview(), reference), 1.5);
+        EXPECT_LE(test::MaxDifference(photo->Preview(), reference), 12);
+    }
+}
+
+TEST_F(PhotoItemTest, WithoutPreviewsOnlyTheSizeIsReadAndRenderingIsTheSame) {
+    const std::string path = temp / "photo.jpg";
+    ASSERT_TRUE(test::WriteJpeg(path, test::MakeImage(640, 480, 3)));
+    std::unique_ptr<PhotoItem> shown = Load(path);
+    context.previews = false;
+    std::unique_ptr<PhotoItem> printed = Load(path);
+    EXPECT_EQ(printed->ImageWidth(), 640);
+    EXPECT_EQ(printed->ImageHeight(), 480);
+    EXPECT_EQ(Str(printed->PlacementRect()), Str(shown->PlacementRect()));
+    EXPECT_EQ(printed->Preview().Width(), 0);
+
+    // The screen gets nothing; page images are the same pixels.
+    Image24 screen = test::MakeSolidImage(200, 200, 0x123456);
+    printed->Draw(screen, 0.25, false);
+    EXPECT_EQ(test::MaxDifference(screen, test::MakeSolidImage(200, 200, 0x123456)), 0);
+    for (PhotoItem* p : {shown.get(), printed.get()}) {
+        p->SetCrop({100, 50, 500, 350});
+        p->SetRect({10, 20, 410, 320});
+        p->SetAngle(30);
+    }
+    Image24 a = test::MakeSolidImage(500, 400, 0xFFFFFF), b = a;
+    shown->Render(a, false);
+    printed->Render(b, false);
+    EXPECT_EQ(test::MaxDifference(a, b), 0);
+
+    // What cannot be a picture is still refused at once.
+    const std::string garbage = temp / "garbage.jpg";
+    test::WriteAll(garbage, "\xFF\xD8 not really a JPEG");
+    PhotoItem bad;
+    EXPECT_EQ(bad.Load(garbage, PhotoFileUse::kCopy, context), PhotoItem::kDecodeFailed);
 }
 
 TEST_F(PhotoItemTest, VisibleRectangleAtEveryAngle) {

@@ -3,8 +3,16 @@
 #include "tests/gui/GuiTestSupport.h"
 
 #include "resources/resource_ids.h"
+#include "model/CustomColours.h"
+#include "model/ProjectFile.h"
 #include "ui/ExportPdf.h"
 #include "ui/FillFromFolder.h"
+#include "ui/IntroPlayer.h"
+#include "ui/MainFrame.h"
+#include "ui/ModelProjectFiles.h"
+#include "ui/ScreenContainer.h"
+#include "ui/ViewCover.h"
+#include "ui/ViewStart.h"
 
 #include <QTest>
 
@@ -62,6 +70,49 @@ private slots:
         QVERIFY(SuggestedPdfPath(QStringLiteral("夏の旅")).endsWith(QStringLiteral("/夏の旅.pdf")));
         QVERIFY(SuggestedPdfPath(QStringLiteral("  ")).endsWith(QStringLiteral("/photobook.pdf")));
         QVERIFY(SuggestedPdfPath(QStringLiteral("a/b")).endsWith(QStringLiteral("/a_b.pdf")));
+    }
+
+    // The file argument: a project opens and the cover view follows; a file that is not one
+    // leaves the start screen with the load message.
+    void AProjectGivenOnTheCommandLineOpensInTheCoverView() {
+        IntroPlayer::SetPlaybackAvailable(false);
+        Fixture f;
+        ModelProjectFiles projects;
+        f.context.projects = &projects;
+        {
+            CBook saved;
+            QVERIFY(saved.NewBook(7));
+            CCustomColours colours;
+            QCOMPARE(CProjectFile(colours).Save(f.dir / "trip.flp", saved), kProjectOk);
+        }
+        test::WriteAll(f.dir / "fake.flp", "FLEPRO but nothing more");
+        QVERIFY(CMainFrame::IsProjectFile(f.dir / "trip.flp"));
+        QVERIFY(!CMainFrame::IsProjectFile(f.dir / "missing.flp"));
+
+        struct Case {
+            const char* file;
+            bool opens;
+        };
+        for (const Case c : {Case{"trip.flp", true}, Case{"fake.flp", false}}) {
+            TextLog log;
+            CMainFrame frame(f.context);
+            CMainFrame::Options options;
+            options.singleInstance = false;
+            options.splash = false;
+            frame.SetPendingProject(f.dir / c.file);
+            QVERIFY(frame.Create(options));
+            frame.show();
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            if (c.opens) {
+                QVERIFY(log.ids.empty());
+                QCOMPARE(f.book.FormatIndex(), 7);
+                QVERIFY(qobject_cast<ViewCover*>(frame.Screens().Current()));
+            } else {
+                QCOMPARE(log.ids, std::vector<uint32_t>{res::kStrLoadFailed});
+                QVERIFY(qobject_cast<ViewStart*>(frame.Screens().Current()));
+            }
+        }
     }
 
     void FillingFromChosenPhotosIsOneUndoStep() {

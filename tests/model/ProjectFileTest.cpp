@@ -333,6 +333,85 @@ TEST_F(ProjectFileTest, DamagedRecordsGiveResultAndKeepTheBook) {
     }
 }
 
+TEST_F(ProjectFileTest, PhotosLoadTheSameOnOneThreadOrTwo) {
+    // Photos are decoded on worker threads while the file is read: whatever the timing, every
+    // photo gets the same preview, size, placement, crop and angle, and a bad photo anywhere
+    // fails the whole load with nothing left behind.
+    std::vector<std::string> photos;
+    for (int i = 0; i < 7; ++i) {
+        const std::string path = dir_ / ("p" + std::to_string(i) + ".jpg");
+        ASSERT_TRUE(test::WriteJpeg(path, test::MakeImage(i % 2 ? 300 : 420, i % 2 ? 420 : 300, 10 + i)));
+        photos.push_back(test::ReadAll(path));
+    }
+    const auto spread = [&](int bad) {
+        return [&, bad](Bytes& b) {
+            b.Int(int64_t(photos.size()) + 1).Str("").Int(0).Int(0x00FFFFFF).Int(0);
+            for (int i = 0; i < int(photos.size()); ++i)
+                b.Int(1).PhotoRecord({10 * i, 5 * i, 10 * i + 200, 5 * i + 150}, {i, 2 * i, 250 - i, 280 - i}, 15 * i,
+                                     i == bad ? std::string("\xFF\xD8 broken") : photos[size_t(i)]);
+            Bytes t;
+            t.TextRecord(2, {0, 0, 100, 40}, test::SampleText("on top"));
+            b.Int(0).Raw(t.data);
+        };
+    };
+    const std::string path = dir_ / "photos.flp";
+    test::WriteAll(path, TypeTwoFile(spread(-1)));
+
+    // One line per photo: everything the load set, the preview by its bytes.
+    const auto describe = [](const CBook& book) {
+        std::string out;
+        const CanvasPage& page = *book.Pages().SpreadAt(0);
+        for (int i = 0; i < page.PhotoCount(); ++i) {
+            const auto* photo = dynamic_cast<const PhotoItem*>(page.Items()[size_t(i)].get());
+            const Image24& p = photo->Preview();
+            std::string pixels;
+            for (int y = 0; y < p.Height(); ++y) pixels.append(reinterpret_cast<const char*>(p.Row(y)), 3 * size_t(p.Width()));
+            const Rect& c = photo->GetCrop();
+            const Rect& r = photo->PlacementRect();
+            out += std::to_string(photo->ImageWidth()) + "x" + std::to_string(photo->ImageHeight()) + " " +
+                   std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+                   std::to_string(r.bottom) + " " + std::to_string(c.left) + "," + std::to_string(c.top) + "," +
+                   std::to_string(c.right) + "," + std::to_string(c.bottom) + " " + std::to_string(photo->GetAngle()) +
+                   " " + std::to_string(p.Width()) + "x" + std::to_string(p.Height()) + " " +
+                   std::to_string(std::hash<std::string>()(pixels)) + "\n";
+        }
+        return out;
+    };
+    std::string expected;
+    for (const int threads : {1, 2, 2, 2, 4}) {
+        SCOPED_TRACE(threads);
+        CBook book;
+        PhotoContext context{temp_, 100};
+        context.loadThreads = threads;
+        book.SetPhotoContext(context);
+        CCustomColours colours;
+        CProjectFile project(colours);
+        ASSERT_EQ(project.Load(path, book, extract_), kProjectOk);
+        EXPECT_EQ(book.Pages().SpreadAt(0)->PhotoCount(), 7);
+        EXPECT_EQ(book.Pages().SpreadAt(0)->Items().back()->IsText(), true);
+        if (expected.empty()) expected = describe(book);
+        else EXPECT_EQ(describe(book), expected);
+    }
+    EXPECT_NE(expected.find("420x300 0,0,200,150 0,0,250,280 0 100x71 "), std::string::npos) << expected;
+
+    for (const int bad : {0, 3, 6}) {
+        test::WriteAll(path, TypeTwoFile(spread(bad)));
+        for (const int threads : {1, 2}) {
+            SCOPED_TRACE("bad photo " + std::to_string(bad) + ", threads " + std::to_string(threads));
+            CBook book;
+            MakeMarkerBook(book);
+            PhotoContext context{temp_, 100};
+            context.loadThreads = threads;
+            book.SetPhotoContext(context);
+            const std::string before = test::BookSignature(book, colours_);
+            CProjectFile project(colours_);
+            EXPECT_EQ(project.Load(path, book, extract_), kProjectBadStructure);
+            EXPECT_EQ(test::BookSignature(book, colours_), before);
+            EXPECT_EQ(test::CountEntries(extract_), 0) << "extracted files left behind";
+        }
+    }
+}
+
 TEST_F(ProjectFileTest, TruncationAtEveryByte) {
     // A small book keeps this quick: one tiny JPEG, one tiny BMP, text, a background picture.
     const test::SamplePictures tiny = test::WriteSamplePictures(dir_ / "Temp", 8);

@@ -88,6 +88,31 @@ TEST_F(FlntRender, WritesAPreviewBesideTheFilesAlreadyThere) {
     EXPECT_EQ(test::ReadAll(dir_ / "mine.txt"), "the user's own file");
 }
 
+TEST_F(FlntRender, APhotoDamagedBeyondItsHeaderFailsTheOrder) {
+    // The tool opens books without previews, reading only each photo's header: a photo whose
+    // compressed data is damaged shows when the page is rendered, and the order is refused.
+    test::TempDir folder;
+    const std::string damaged = dir_ / "damaged.flp";
+    test::SaveSampleProject(damaged, folder.path());
+    const std::string photo = test::ReadAll(folder / "sample-photo.jpg");
+    std::string bytes = test::ReadAll(damaged);
+    const size_t at = bytes.find(photo);
+    ASSERT_NE(at, std::string::npos);
+    const size_t sos = photo.find("\xFF\xDA");
+    ASSERT_NE(sos, std::string::npos);
+    const size_t data = sos + 2 + (size_t(uint8_t(photo[sos + 2])) << 8 | uint8_t(photo[sos + 3]));
+    bytes.replace(at + data + 4, 8, "\xFF\xC4\xFF\xC4\xFF\xC4\xFF\xC4");
+    test::WriteAll(damaged, bytes);
+
+    const std::string outdir = dir_ / "order";
+    EXPECT_EQ(Run({damaged, outdir}), flnt::kExitFailed);
+    EXPECT_NE(err_.str().find("cannot be decoded"), std::string::npos) << err_.str();
+    EXPECT_EQ(out_.str(), "");
+    std::string listing;
+    test::RunCommand("ls -A " + test::ShellQuote(outdir), &listing);
+    EXPECT_EQ(listing, "");
+}
+
 TEST_F(FlntRender, RefusesWhatItCannotDo) {
     struct Case {
         std::vector<std::string> args;

@@ -25,7 +25,7 @@ const char kUsage[] =
     "           a preview image OUTDIR/PreviewImage.jpg of the cover or of one spread\n"
     "           (0 = page 1, 1 = pages 2 and 3, ...), full size or PIXELS wide\n";
 
-// Photos are only rendered here; the previews the editor would show stay tiny.
+// Photos are only rendered here: they get no screen preview.
 constexpr int kPreviewLimit = 64;
 
 std::atomic<bool> g_interruptFlag{false};
@@ -106,6 +106,11 @@ int RenderOrderFiles(CBook& book, const RenderArgs& a, std::ostream& out, std::o
         TerminalProgress progress(stderr, "rendering", &InterruptFlag::Flag());
         result = renderer.RenderUploadFiles(a.outdir, files, &progress);
     }
+    if (result == RenderResult::kDone && !AllPhotosRendered(renderer, "render", a.project, err)) {
+        DeleteFiles(files);
+        err << "flnt render: the files written were removed\n";
+        return kExitFailed;
+    }
     if (result != RenderResult::kDone) {
         // Half an order is no use to anyone: what this run wrote goes again.
         DeleteFiles(files);
@@ -170,11 +175,22 @@ bool LoadProjectForOrder(const std::string& command, const std::string& path, CB
                          const std::string& extractFolder, std::ostream& err) {
     CCustomColours colours;
     CProjectFile project(colours);
-    book.SetPhotoContext({extractFolder, kPreviewLimit});
+    PhotoContext photos{extractFolder, kPreviewLimit};
+    photos.previews = false;
+    book.SetPhotoContext(photos);
     const int result = project.Load(path, book, extractFolder);
     if (result == kProjectOk) return true;
     err << "flnt " << command << ": cannot open " << path << ": " << ProjectResultText(result) << " (result "
         << result << ")\n";
+    return false;
+}
+
+bool AllPhotosRendered(PageRenderer& renderer, const std::string& command, const std::string& project,
+                       std::ostream& err) {
+    const int unreadable = renderer.Painter().UnreadablePhotos();
+    if (unreadable == 0) return true;
+    err << "flnt " << command << ": " << project << ": " << unreadable
+        << (unreadable == 1 ? " photo cannot be decoded\n" : " photos cannot be decoded\n");
     return false;
 }
 

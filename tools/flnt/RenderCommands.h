@@ -12,6 +12,7 @@
 
 namespace fl {
 class CBook;
+class PageRenderer;
 }
 
 namespace fl::flnt {
@@ -30,6 +31,12 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
 // false (with the reason on err, prefixed by the command's name) when it cannot.
 bool LoadProjectForOrder(const std::string& command, const std::string& path, CBook& book,
                          const std::string& extractFolder, std::ostream& err);
+
+// The book was opened without previews, so only its photos' headers were read before
+// rendering; a photo damaged further in shows when it is rendered. False (with the reason
+// on err) when any photo could not be decoded: such an order is not sent.
+bool AllPhotosRendered(PageRenderer& renderer, const std::string& command, const std::string& project,
+                       std::ostream& err);
 
 // While it lives, Ctrl-C (SIGINT) sets Flag() instead of ending the process; the long
 // operations poll it through their progress bar. A second Ctrl-C ends the process as usual.

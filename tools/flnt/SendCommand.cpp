@@ -190,6 +190,11 @@ int RunSend(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         TerminalProgress progress(stderr, "rendering", &InterruptFlag::Flag());
         PageRenderer renderer(book);
         rendering = renderer.RenderUploadFiles(rendered.Path(), files, &progress);
+        if (rendering == RenderResult::kDone && !AllPhotosRendered(renderer, "send", a.project, err)) {
+            DeleteFiles(files);
+            err << "flnt send: nothing was sent\n";
+            return kExitFailed;
+        }
     }
     if (rendering != RenderResult::kDone) {
         DeleteFiles(files);
