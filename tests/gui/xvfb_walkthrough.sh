@@ -31,7 +31,7 @@ cleanup() {
   rm -rf "$home"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; cat "$home/out.log" >&2 2>/dev/null; exit 1; }
+fail() { echo "FAIL: $*" >&2; cat "$home/out.log" "$home/share/FLNT/FLNT.INI" "$home/peer.out" >&2 2>/dev/null; ls "$home/server" >&2 2>/dev/null; exit 1; }
 
 # The photos, in a folder of their own.
 mkdir -p "$home/photos" "$home/server" "$home/bin" "$home/share/FLNT"
@@ -166,7 +166,6 @@ xdotool type --delay 50 "walkthrough"
 shot 10-save.png
 key Return
 sleep 1
-[ -f "$home/share/FLNT/Data/walkthrough.flp" ] || ls -R "$home/share/FLNT" >&2
 
 # EditCover, Start: the start screen again without a question (the book is saved).
 click $((fx + 210 + 68)) $((fy + 525 + 16))
@@ -192,7 +191,21 @@ peer_pid=$!
 for _ in $(seq 50); do grep -q '^PORT ' "$home/peer.out" 2>/dev/null && break; sleep 0.1; done
 port=$(sed -n 's/^PORT //p' "$home/peer.out")
 [ -n "$port" ] || fail "the print service did not start"
-sed -i "s/^PORT=.*/PORT=$port\r/" "$home/share/FLNT/FLNT.INI"
+# The program seeds its settings from its template at the first start: the service's
+# sections are written now, the other sections kept.
+python3 - "$home/share/FLNT/FLNT.INI" "$port" <<'PY'
+import sys
+path, port = sys.argv[1], sys.argv[2]
+kept, skip = [], False
+for line in open(path, encoding="cp932", newline="").read().splitlines():
+    if line.startswith("["):
+        skip = line.strip() in ("[SERVER]", "[OPTION]")
+    if not skip:
+        kept.append(line)
+kept += ["[SERVER]", "ADDRESS=order.example", "SITENO=S12", "HOSTNAME=upload.example",
+         "[OPTION]", "USEPROXY=1", "ADDRESS=127.0.0.1", "PORT=" + port, "ANICOUNT=4"]
+open(path, "w", encoding="cp932", newline="").write("\r\n".join(kept) + "\r\n")
+PY
 
 # EditPage, SendData: the check before ordering (Enter takes its preferred answer), the
 # question about saving first (Escape: no), the pages, the upload and the order page.
@@ -201,14 +214,13 @@ sleep 1
 click $((fx + 645 + 68)) $((fy + 525 + 16))
 sleep 1
 shot 14-send.png
-preflight_caption="注文前のチェック"
-# The check's window answers Enter with its preferred choice (send); a message box (the
-# question about saving) answers Escape with No.
+# The check's window comes first and answers Enter with its preferred choice (send); then
+# the question about saving first answers Escape with No.
 for n in 1 2 3; do
   [ -f "$home/opened" ] && break
   if id=$(dialog_window 2>/dev/null); then
     shot "15-question-$n.png"
-    if xdotool getwindowname "$id" | grep -q "$preflight_caption"; then key Return; else key Escape; fi
+    if [ "$n" = 1 ]; then key Return; else key Escape; fi
   fi
   sleep 1
 done
@@ -218,7 +230,7 @@ shot 16-sent.png
 grep -q 'http://order.example/o/42' "$home/opened" || fail "wrong order page: $(cat "$home/opened")"
 
 # The saved book and what the service received.
-book=$(ls "$home"/share/FLNT/*/walkthrough.flp "$home"/share/FLNT/walkthrough.flp 2>/dev/null | head -n1)
+book=$(find "$home" -name walkthrough.flp | head -n1)
 [ -n "$book" ] || fail "the book was not saved"
 "$bin/flnt" info "$book" | tee "$shots/flnt-info.txt"
 grep -q 'complete 1' "$home/server/report.txt" || fail "the upload was not complete"
