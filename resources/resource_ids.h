@@ -77,6 +77,10 @@ inline constexpr uint32_t kStrLeftPageTab = 6065;         // %d: the page number
 inline constexpr uint32_t kStrRightPageTab = 6066;        // %d: the page number
 inline constexpr uint32_t kStrPageTabFont = 6067;         // face name
 inline constexpr uint32_t kStrNoPhotoToOrder = 6068;
+// ---- The editing views (6400-6499) ----
+inline constexpr uint32_t kStrCaptionDialUpEntry = 6400;
+inline constexpr uint32_t kStrDialUpEntryHeading = 6401;
+inline constexpr uint32_t kStrPreviewFailed = 6402;
 
 // PDF export, books filled from a folder (6600-6699).
 inline constexpr uint32_t kStrCaptionExportPdf = 6600;

@@ -1,6 +1,8 @@
 // Windows virtual-key accelerators as Qt shortcuts.
 #include "ui/AcceleratorTable.h"
 
+#include <algorithm>
+
 #include <QShortcut>
 #include <QWidget>
 
@@ -61,7 +63,13 @@ bool AcceleratorTable::Load(uint32_t id) {
 }
 
 void AcceleratorTable::Install(QWidget* window, const std::function<void(int)>& command) const {
+    Install(window, command, {});
+}
+
+void AcceleratorTable::Install(QWidget* window, const std::function<void(int)>& command,
+                               const std::vector<int>& only) const {
     for (const platform::AcceleratorEntry& entry : entries_) {
+        if (!only.empty() && std::find(only.begin(), only.end(), int(entry.command)) == only.end()) continue;
         const QKeySequence keys = KeySequenceOf(entry);
         if (keys.isEmpty()) continue;
         auto* shortcut = new QShortcut(keys, window);

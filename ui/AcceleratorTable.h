@@ -27,6 +27,9 @@ public:
     // Makes a shortcut for every entry on `window` (active while its top-level window is);
     // each calls `command` with the entry's command number.
     void Install(QWidget* window, const std::function<void(int)>& command) const;
+    // Only the keys of these commands: a window that has few of the table's commands leaves
+    // the other keys (the arrows of the page view) to its controls.
+    void Install(QWidget* window, const std::function<void(int)>& command, const std::vector<int>& only) const;
 
 private:
     std::vector<platform::AcceleratorEntry> entries_;

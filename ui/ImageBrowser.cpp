@@ -188,9 +188,10 @@ CImageBrowserDlg::CImageBrowserDlg(QWidget* owner, CAppSettings& settings, std::
 
     AcceleratorTable keys;
     if (keys.Load(res::kAcceleratorsScreens)) {
+        // Select all only: the arrows and the other keys stay with the lists.
         keys.Install(this, [this](int command) {
             if (command == kCmdSelectAll) SelectAll();
-        });
+        }, {kCmdSelectAll});
     }
 
     ApplyPlacement();

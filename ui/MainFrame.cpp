@@ -17,6 +17,7 @@
 #include "ui/FrameMessages.h"
 #include "ui/GridInterval.h"
 #include "ui/MessageBox.h"
+#include "ui/RectConvert.h"
 #include "ui/PorticoBinding.h"
 #include "ui/ScreenContext.h"
 #include "ui/SplashWnd.h"
@@ -45,8 +46,6 @@ namespace {
 
 constexpr int kInstanceAcceptMs = 200;
 
-Rect ToRect(const QRect& r) { return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
-QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
 // The message of a package import's result; some results show nothing.
 void ShowPackageMessage(QWidget* owner, int result) {

@@ -5,6 +5,7 @@
 #include "ui/DibPaint.h"
 #include "ui/FrameMessages.h"
 #include "ui/ImageButton.h"
+#include "ui/ImageStatic.h"
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>
@@ -130,6 +131,17 @@ ImageButton* ViewBase::CreateImageButton(const QString& text, int id, const res:
     return button;
 }
 
+void ViewBase::CreateLogos(ImageStatic*& left, ImageStatic*& right) {
+    left = new ImageStatic(this, QStringLiteral("LogoL"));
+    SetControlIdOf(left, kIdLogoLeft);
+    left->SetBitmap(res::kBmpLogoLeft);
+    left->show();
+    right = new ImageStatic(this, QStringLiteral("LogoR"));
+    SetControlIdOf(right, kIdLogoRight);
+    right->SetBitmap(res::kBmpLogoRight);
+    right->show();
+}
+
 QRect ViewBase::DrawingArea() const {
     QRect r = rect();
     r.setTop(kTitleHeight);
@@ -201,6 +213,8 @@ void ViewBase::LayoutTitleButtons(int width) {
 }
 
 void ViewBase::resizeEvent(QResizeEvent*) {
+    // A screen of no size (minimised, or not yet laid out) keeps its controls where they are.
+    if (width() == 0 || height() == 0) return;
     LayoutTitleButtons(width());
     LayoutControls(width(), height());
     InvalidateSurface();

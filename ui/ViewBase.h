@@ -11,6 +11,7 @@
 #include "imaging/Dib.h"
 #include "resources/resource_ids.h"
 #include "ui/AcceleratorTable.h"
+#include "ui/FrameGeometry.h"
 
 #include <QWidget>
 
@@ -19,14 +20,17 @@
 namespace fl::ui {
 
 class ImageButton;
+class ImageStatic;
 struct ScreenContext;
 
 class ViewBase : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kTitleHeight = 21;
-    static constexpr int kDesignWidth = 800;
-    static constexpr int kDesignHeight = 600;
+    static constexpr int kDesignWidth = frame::kDesignWidth;
+    static constexpr int kDesignHeight = frame::kDesignHeight;
+    static constexpr int kIdLogoLeft = 2055;
+    static constexpr int kIdLogoRight = 2056;
 
     // The title buttons and their command numbers (Max and Maxret share one).
     enum TitleButtonIndex { kAnnounce = 0, kHelp, kMin, kMax, kMaxret, kClose, kTitleButtonCount };
@@ -75,6 +79,9 @@ public:
 
     // A visible image button of this screen whose clicks arrive as command `id`.
     ImageButton* CreateImageButton(const QString& text, int id, const res::ButtonImages& images);
+
+    // The two logos "LogoL" and "LogoR" of the screens, shown (the screen places them).
+    void CreateLogos(ImageStatic*& left, ImageStatic*& right);
 
     // The area under the title strip.
     QRect DrawingArea() const;

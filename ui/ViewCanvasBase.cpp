@@ -1,15 +1,35 @@
 // Layout and painting shared by the cover and page views.
 #include "ui/ViewCanvasBase.h"
 
+#include "app/AppFolders.h"
+#include "app/AppSettings.h"
 #include "editor/CanvasEditor.h"
+#include "editor/DroppedFiles.h"
 #include "model/Book.h"
+#include "platform/resource_module.h"
+#include "render/PageRenderer.h"
 #include "ui/CanvasWnd.h"
 #include "ui/ControlId.h"
 #include "ui/DibPaint.h"
+#include "ui/DlgBackground.h"
+#include "ui/DlgCommon.h"
+#include "ui/DlgOptions.h"
+#include "ui/DlgPageCount.h"
+#include "ui/DlgRotate.h"
+#include "ui/DlgTrim.h"
+#include "ui/GridInterval.h"
+#include "ui/ImageBrowser.h"
 #include "ui/ImageButton.h"
 #include "ui/ImageStatic.h"
 #include "ui/MessageBox.h"
+#include "ui/PPMFontDlg.h"
+#include "ui/RectConvert.h"
 #include "ui/ScreenContext.h"
+#include "ui/ViewHooks.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QMenu>
 
 #include <algorithm>
 
@@ -40,9 +60,46 @@ int ColourPart(uint32_t id) {
     return ok ? std::clamp(v, 0, 255) : 0;
 }
 
-Rect ToRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Adds a menu's entries from the resource module to a Qt menu; each command carries its
+// number.
+void AddMenuItems(QMenu* menu, const std::vector<platform::MenuItem>& items) {
+    for (const platform::MenuItem& item : items) {
+        switch (item.type) {
+            case platform::MenuItem::Type::Separator: menu->addSeparator(); break;
+            case platform::MenuItem::Type::Popup:
+                AddMenuItems(menu->addMenu(QString::fromStdString(item.label)), item.items);
+                break;
+            case platform::MenuItem::Type::Command: {
+                QAction* action = menu->addAction(QString::fromStdString(item.label));
+                action->setData(int(item.command));
+                action->setObjectName(QStringLiteral("Command%1").arg(item.command));
+                action->setEnabled(!item.grayed);
+                break;
+            }
+        }
+    }
+}
 
 }  // namespace
+
+ViewHooks& TheViewHooks() {
+    static ViewHooks hooks;
+    return hooks;
+}
+
+int RunDialog(QDialog& dialog) {
+    if (TheViewHooks().runDialog) return TheViewHooks().runDialog(dialog);
+    return dialog.exec();
+}
+
+std::string TrimText(const std::string& text) {
+    size_t begin = 0, end = text.size();
+    while (begin < end && IsBlank(text[begin])) ++begin;
+    while (end > begin && IsBlank(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
 
 uint32_t TabTextColour() {
     const int r = ColourPart(res::kStrTabTextRed), g = ColourPart(res::kStrTabTextGreen),
@@ -58,15 +115,9 @@ ViewCanvasBase::~ViewCanvasBase() = default;
 
 void ViewCanvasBase::CreateCanvasAndLogos(const QString& canvasName) {
     canvas_ = new CCanvasWnd(editor_, canvasName, this);
+    canvas_->SetHost(this);
     canvas_->show();
-    logoLeft_ = new ImageStatic(this, QStringLiteral("LogoL"));
-    SetControlIdOf(logoLeft_, kIdLogoLeft);
-    logoLeft_->SetBitmap(res::kBmpLogoLeft);
-    logoLeft_->show();
-    logoRight_ = new ImageStatic(this, QStringLiteral("LogoR"));
-    SetControlIdOf(logoRight_, kIdLogoRight);
-    logoRight_->SetBitmap(res::kBmpLogoRight);
-    logoRight_->show();
+    CreateLogos(logoLeft_, logoRight_);
 }
 
 void ViewCanvasBase::LayoutCanvas(int cx, int cy) {
@@ -156,6 +207,283 @@ void ViewCanvasBase::RepaintTabs() {
     InvalidateSurface();
     repaint(leftTab_);
     repaint(rightTab_);
+}
+
+}  // namespace fl::ui
+
+namespace fl::ui {
+
+// ---- Commands ------------------------------------------------------------------------------
+
+bool ViewCanvasBase::OnCommand(int id) {
+    // Nothing starts while the canvas drags or turns a page.
+    if (canvas_ && canvas_->InMouseOperation()) return true;
+    switch (id) {
+        case kCmdRead: OnRead(); return true;
+        case kCmdClear: OnClear(); return true;
+        case kCmdRotate: OnRotate(); return true;
+        case kCmdTrim: OnTrim(); return true;
+        case kCmdUndo: OnUndo(false); return true;
+        case kCmdRedo: OnUndo(true); return true;
+        case kCmdInputText: OnInputText(); return true;
+        case kCmdSelectBk: OnSelectBk(); return true;
+        case kCmdSelectAll: OnSelectAll(); return true;
+        case kCmdOptions: OnOptions(); return true;
+        case kCmdPageCount: OnPageCount(); return true;
+        case kCmdBringToFront:
+        case kCmdBringForward:
+        case kCmdSendBackward:
+        case kCmdSendToBack: OnStacking(id); return true;
+        case kCmdPreview: OnPreview(); return true;
+        default: return ViewBase::OnCommand(id);
+    }
+}
+
+void ViewCanvasBase::Refresh(int level) {
+    UpdateButtons();
+    if (canvas_) canvas_->Redraw(level);
+}
+
+int ViewCanvasBase::PlacePhotos(const std::vector<std::string>& files) {
+    if (files.empty()) return 0;
+    int added = 0;
+    {
+        WaitCursor wait;
+        added = editor_.AddPhotos(files);
+    }
+    Refresh();
+    return added;
+}
+
+void ViewCanvasBase::OnRead() {
+    std::vector<std::string> files;
+    ViewHooks& hooks = TheViewHooks();
+    int result = QDialog::Rejected;
+    if (hooks.browse) {
+        result = hooks.browse(this, files);
+    } else if (Context().settings) {
+        result = ImageBrowser(this, *Context().settings, files);
+    }
+    if (result != QDialog::Accepted) return;
+    PlacePhotos(files);
+}
+
+void ViewCanvasBase::OnClear() {
+    if (!editor_.HasSelection()) return;
+    if (CMessageBox::Show(this, res::kStrConfirmDelete, MsgButtons::YesNo, MsgIcon::Question) != kMsgYes) return;
+    editor_.DeleteSelected();
+    Refresh();
+}
+
+void ViewCanvasBase::OnRotate() {
+    if (!editor_.HasSelectedPhoto()) return;
+    CDlgRotate dialog(this);
+    if (RunDialog(dialog) != QDialog::Accepted) return;
+    editor_.RotateSelected(dialog.Angle());
+    Refresh();
+}
+
+void ViewCanvasBase::OnTrim() {
+    if (!editor_.SelectionIsSinglePhoto()) return;
+    CDlgTrim dialog(editor_, this);
+    if (RunDialog(dialog) != QDialog::Accepted) return;
+    editor_.SetTrim(dialog.Crop());
+    Refresh();
+}
+
+void ViewCanvasBase::OnUndo(bool redo) {
+    CBook* book = Context().book;
+    if (!book) return;
+    if (redo ? book->CanRedo() : book->CanUndo()) {
+        if (redo) book->Redo();
+        else book->Undo();
+    }
+    // A step of the other editor may have changed the spread shown.
+    RepaintTabs();
+    Refresh();
+    if (QWidget* frame = window()) frame->setFocus();
+}
+
+TextProperties ViewCanvasBase::LastUsedText() const {
+    TextProperties props;
+    if (!Context().settings) return props;
+    const TextFontSetting font = Context().settings->ReadTextFont();
+    props.font = font.font;
+    props.colour = font.colour;
+    props.size = font.pointSize;
+    props.alignment = font.align;
+    return props;
+}
+
+void ViewCanvasBase::RememberText(const TextProperties& props) {
+    if (Context().settings) Context().settings->WriteTextFont(props.font, props.colour, props.size, props.alignment);
+}
+
+namespace {
+
+Size TextLimitOf(const CanvasEditor& editor) {
+    const CanvasPage* page = editor.CurrentPage();
+    if (!page) return {1500, 1500};
+    return {2 * page->PageRect().Width(), 2 * page->PageRect().Height()};
+}
+
+}  // namespace
+
+void ViewCanvasBase::OnInputText() {
+    TextDialogSetup setup;
+    setup.properties = LastUsedText();
+    setup.limit = TextLimitOf(editor_);
+    CPPMFontDlg dialog(setup, this);
+    if (RunDialog(dialog) != QDialog::Accepted) return;
+    TextProperties props = dialog.Properties();
+    props.text = TrimText(props.text);
+    if (props.text.empty()) return;
+    RememberText(props);
+    editor_.AddText(props);
+    Refresh();
+}
+
+void ViewCanvasBase::EditText(int index) {
+    const CanvasPage* page = editor_.CurrentPage();
+    const PageItem* item = page ? page->ItemAt(index) : nullptr;
+    if (!item || !item->IsText()) return;
+    TextDialogSetup setup;
+    setup.properties = static_cast<const TextItem*>(item)->Properties();
+    setup.limit = TextLimitOf(editor_);
+    CPPMFontDlg dialog(setup, this);
+    if (RunDialog(dialog) != QDialog::Accepted) return;
+    TextProperties props = dialog.Properties();
+    props.text = TrimText(props.text);
+    // A text emptied in the dialog stays as it was: Clear removes a text.
+    if (props.text.empty()) return;
+    RememberText(props);
+    editor_.ModifyText(index, props);
+    Refresh();
+}
+
+void ViewCanvasBase::OnSelectBk() {
+    CDlgBackground dialog(Context(), editor_, BackgroundPosition(), this);
+    if (RunDialog(dialog) != QDialog::Rejected) Refresh();
+}
+
+void ViewCanvasBase::OnSelectAll() {
+    editor_.SelectAll();
+    Refresh(CCanvasWnd::kOverlays);
+}
+
+void ViewCanvasBase::OnOptions() {
+    if (!Context().settings) return;
+    CDlgOptions dialog(*Context().settings, this);
+    if (RunDialog(dialog) != QDialog::Accepted) return;
+    Context().gridInterval = GridIntervalFromSettings(*Context().settings);
+    Refresh();
+}
+
+void ViewCanvasBase::OnPageCount() {
+    CBook* book = Context().book;
+    if (!book) return;
+    CDlgPageCount dialog(book->FormatIndex(), this);
+    if (RunDialog(dialog) != QDialog::Accepted || dialog.FormatIndex() == book->FormatIndex()) return;
+    const std::shared_ptr<const CBookFormat> next = CBookFormat::Create(dialog.FormatIndex());
+    if (!next) return;
+    const bool fewer = next->PageCount() < book->Format().PageCount();
+    if (CMessageBox::Show(this, fewer ? res::kStrFewerPages : res::kStrMorePages, MsgButtons::YesNo,
+                          MsgIcon::Question) != kMsgYes) {
+        return;
+    }
+    book->ChangeFormat(dialog.FormatIndex());
+    AfterSpreadsChanged();
+    CMessageBox::Show(this, res::kStrPageCountChanged, MsgButtons::Ok, MsgIcon::Information);
+}
+
+void ViewCanvasBase::AfterSpreadsChanged() {
+    LayoutCanvas(width(), height());
+    RepaintTabs();
+    Refresh(CCanvasWnd::kRebuild);
+}
+
+void ViewCanvasBase::OnStacking(int id) {
+    if (editor_.StackingCommand(id)) Refresh();
+}
+
+void ViewCanvasBase::OnPreview() {
+    CBook* book = Context().book;
+    std::string folder, path;
+    if (!book || !Context().folders || !Context().folders->PreviewPath(folder)) {
+        CMessageBox::Show(this, res::kStrPreviewFailed, MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
+    RenderResult result;
+    {
+        WaitCursor wait;
+        PageRenderer renderer(*book);
+        result = renderer.RenderPreview(folder, 0, PreviewSurface(), path);
+    }
+    if (result != RenderResult::kDone) {
+        CMessageBox::Show(this, res::kStrPreviewFailed, MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
+    if (Context().shellOpen) Context().shellOpen(path);
+}
+
+// ---- Context menu --------------------------------------------------------------------------
+
+QMenu* ViewCanvasBase::BuildContextMenu() {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("ContextMenu"));
+    const platform::ResourceModule* module = platform::CurrentResourceModule();
+    std::optional<platform::Menu> resource = module ? module->LoadMenu(res::kMenuContext) : std::nullopt;
+    if (resource && !resource->items.empty() && resource->items.front().type == platform::MenuItem::Type::Popup) {
+        AddMenuItems(menu, resource->items.front().items);
+    }
+    const CBook* book = Context().book;
+    const bool selection = editor_.HasSelection();
+    for (QAction* action : menu->actions()) {
+        if (!action->data().isValid()) continue;
+        const int id = action->data().toInt();
+        switch (id) {
+            case kCmdUndo: action->setEnabled(book && book->CanUndo()); break;
+            case kCmdRedo: action->setEnabled(book && book->CanRedo()); break;
+            case kCmdBringToFront:
+            case kCmdBringForward:
+            case kCmdSendBackward:
+            case kCmdSendToBack: action->setEnabled(selection); break;
+            case kCmdInsertSpread:
+            case kCmdDeleteSpread: action->setEnabled(SpreadCommandsEnabled()); break;
+            default: break;
+        }
+    }
+    return menu;
+}
+
+void ViewCanvasBase::ShowContextMenu(const QPoint& screenPoint) {
+    if (canvas_ && canvas_->InMouseOperation()) return;
+    QPoint at = screenPoint;
+    if (at.x() < 0 || at.y() < 0) at = canvas_ ? canvas_->mapToGlobal(QPoint(0, 0)) : mapToGlobal(QPoint(0, 0));
+    QMenu* menu = BuildContextMenu();
+    QAction* chosen = menu->exec(at);
+    const int id = chosen && chosen->data().isValid() ? chosen->data().toInt() : 0;
+    delete menu;
+    if (id != 0) OnCommand(id);
+}
+
+// ---- Canvas host ---------------------------------------------------------------------------
+
+int ViewCanvasBase::GridInterval() const { return Context().gridInterval; }
+
+void ViewCanvasBase::OnCanvasEdited() { UpdateButtons(); }
+
+void ViewCanvasBase::OnCanvasDoubleClick(const QPoint& point) {
+    const int index = editor_.TextItemAt(Point{point.x(), point.y()});
+    if (index >= 0) {
+        EditText(index);
+        return;
+    }
+    OnDoubleClickElsewhere(point);
+}
+
+void ViewCanvasBase::OnFilesDropped(const std::vector<std::string>& paths) {
+    PlacePhotos(CollectDroppedPictures(paths));
 }
 
 }  // namespace fl::ui

@@ -3,10 +3,16 @@
 // the top; both enable the same four editing buttons from the editor's state.
 #pragma once
 
+#include "ui/CanvasWnd.h"
 #include "ui/ViewBase.h"
 
 #include <QFont>
 #include <QRect>
+
+#include <string>
+#include <vector>
+
+class QMenu;
 
 namespace fl {
 class CanvasEditor;
@@ -14,7 +20,6 @@ class CanvasEditor;
 
 namespace fl::ui {
 
-class CCanvasWnd;
 class ImageButton;
 class ImageStatic;
 
@@ -25,11 +30,9 @@ struct CommandButton {
     res::ButtonImages images;
 };
 
-class ViewCanvasBase : public ViewBase {
+class ViewCanvasBase : public ViewBase, public CanvasHost {
     Q_OBJECT
 public:
-    static constexpr int kIdLogoLeft = 2055;
-    static constexpr int kIdLogoRight = 2056;
 
     // Commands both views have.
     static constexpr int kCmdRead = 2007;
@@ -40,6 +43,13 @@ public:
     static constexpr int kCmdInputText = 2012;
     static constexpr int kCmdSelectBk = 2013;
     static constexpr int kCmdSelectAll = 2032;
+    static constexpr int kCmdRedo = 2016;
+    // Context menu 130.
+    static constexpr int kCmdOptions = 40000;
+    static constexpr int kCmdPageCount = 40001;
+    static constexpr int kCmdPreview = 40006;
+    static constexpr int kCmdInsertSpread = 40007;
+    static constexpr int kCmdDeleteSpread = 40008;
 
     CCanvasWnd* Canvas() const { return canvas_; }
     // Where the canvas may lie, where it lies, and the two tabs (client coordinates).
@@ -56,6 +66,20 @@ public:
     // Clear with a selection, Rotate with a selected photo, Trim with exactly one selected
     // item that is a photo, Undo with a step in the book's undo slot.
     void UpdateButtons() override;
+    void ShowContextMenu(const QPoint& screenPoint) override;
+    bool OnCommand(int id) override;
+
+    // The context menu as it would be shown now: menu 130's first submenu with its greying
+    // (the caller owns it).
+    QMenu* BuildContextMenu();
+    // The text dialog remembered font: what InputText opens with.
+    TextProperties LastUsedText() const;
+
+    // CanvasHost.
+    int GridInterval() const override;
+    void OnCanvasEdited() override;
+    void OnCanvasDoubleClick(const QPoint& point) override;
+    void OnFilesDropped(const std::vector<std::string>& paths) override;
 
 protected:
     ViewCanvasBase(ScreenContext& context, CanvasEditor& editor);
@@ -65,6 +89,39 @@ protected:
     virtual Size SurfaceSize() const = 0;
     // The font of the tabs for their height.
     virtual QFont TabFont(int tabHeight) const = 0;
+    // The position the background dialog is opened with: 0 cover, 1 first, 2 middle, 3 last
+    // spread.
+    virtual int BackgroundPosition() const = 0;
+    // The surface the preview shows (PageRenderer::kCoverSurface or a spread index).
+    virtual int PreviewSurface() const = 0;
+    // Whether 40007 and 40008 are offered.
+    virtual bool SpreadCommandsEnabled() const { return false; }
+    // A double click that hit no text item (the cover's spine title).
+    virtual void OnDoubleClickElsewhere(const QPoint&) {}
+
+    // The shared commands.
+    void OnRead();
+    void OnClear();
+    void OnRotate();
+    void OnTrim();
+    void OnUndo(bool redo);
+    void OnInputText();
+    void OnSelectBk();
+    void OnSelectAll();
+    void OnOptions();
+    void OnPageCount();
+    void OnStacking(int id);
+    void OnPreview();
+    // Places photos on the current page under the wait cursor; the number placed.
+    int PlacePhotos(const std::vector<std::string>& files);
+    // Edits a text item with the text dialog.
+    void EditText(int index);
+    // The text dialog's result remembered as the last used font.
+    void RememberText(const TextProperties& props);
+    // After the spreads or the format changed: canvas layout, tabs, buttons.
+    void AfterSpreadsChanged();
+    // Buttons and the whole canvas after an edit.
+    void Refresh(int level = CCanvasWnd::kRerender);
 
     // After the view's buttons: the canvas window, then the logos.
     void CreateCanvasAndLogos(const QString& canvasName);
@@ -95,6 +152,9 @@ private:
     bool frameLoaded_ = false;
     CDib frame_[8];
 };
+
+// Text of a dialog without the blanks (space, tab, CR, LF) at both ends.
+std::string TrimText(const std::string& text);
 
 // The tab text colour: RGB of the decimal numbers in strings 6019, 6020 and 6021.
 uint32_t TabTextColour();

@@ -2,6 +2,9 @@
 #include "ui/ViewCover.h"
 
 #include "model/Book.h"
+#include "render/PageRenderer.h"
+#include "ui/PPMFontDlg.h"
+#include "ui/ViewHooks.h"
 #include "ui/CanvasWnd.h"
 #include "ui/FrameMessages.h"
 #include "ui/ImageButton.h"
@@ -34,7 +37,11 @@ constexpr int kColumnStep = 76;
 constexpr int kBottomX[3] = {210, 355, 645};
 constexpr int kBottomY = 525;
 
+int pendingSelection = -1;
+
 }  // namespace
+
+void ViewCover::SetPendingSelection(int item) { pendingSelection = item; }
 
 ViewCover::ViewCover(ScreenContext& context) : ViewCanvasBase(context, context.book->Cover()) {}
 
@@ -44,6 +51,10 @@ bool ViewCover::Create(QWidget* frame, int controlId) {
     // A fresh cover view starts without a selection and with nothing to undo.
     Context().book->Cover().ClearSelection();
     Context().book->ClearUndo();
+    if (pendingSelection >= 0) {
+        if (PageItem* item = Context().book->Cover().CoverPage().ItemAt(pendingSelection)) item->SetSelected(true);
+        pendingSelection = -1;
+    }
     setObjectName(QStringLiteral("ViewCover"));
     return ViewBase::Create(frame, controlId);
 }
@@ -88,22 +99,45 @@ QFont ViewCover::TabFont(int tabHeight) const {
 }
 
 bool ViewCover::OnCommand(int id) {
+    if (Canvas() && Canvas()->InMouseOperation()) return true;
     switch (id) {
         case kCmdEditPage: PostToFrame(UM_NEXT_SCREEN); return true;
         case kCmdStart: OnStart(); return true;
-        case kCmdRead:
-        case kCmdClear:
-        case kCmdRotate:
-        case kCmdTrim:
-        case kCmdUndo:
-        case kCmdInputText:
-        case kCmdScroop:
-        case kCmdSelectBk:
-        case kCmdSelectAll:
-            // The cover's editing commands are not part of this view yet.
-            return true;
-        default: return ViewBase::OnCommand(id);
+        case kCmdScroop: OnScroop(); return true;
+        // The spread commands belong to the page view.
+        case kCmdInsertSpread:
+        case kCmdDeleteSpread: return true;
+        default: return ViewCanvasBase::OnCommand(id);
     }
+}
+
+int ViewCover::PreviewSurface() const { return PageRenderer::kCoverSurface; }
+
+void ViewCover::OnDoubleClickElsewhere(const QPoint& point) {
+    const CanvasEditor& editor = Editor();
+    const Point p = editor.ToPage(Point{point.x(), point.y()});
+    if (Context().book->Cover().HitsSpineTitle(p)) OnScroop();
+}
+
+void ViewCover::OnScroop() {
+    CCoverPart& cover = Context().book->Cover();
+    TextDialogSetup setup;
+    const std::optional<TextProperties> title = cover.SpineTitleProperties();
+    setup.properties = title ? *title : LastUsedText();
+    setup.spineTitle = true;
+    const Rect& sheet = cover.CoverPage().PageRect();
+    setup.limit = {2 * sheet.Width(), 2 * sheet.Height()};
+    CPPMFontDlg dialog(setup, this);
+    if (RunDialog(dialog) != QDialog::Accepted) return;
+    TextProperties props = dialog.Properties();
+    props.text = TrimText(props.text);
+    if (!props.text.empty()) {
+        RememberText(props);
+        cover.SetSpineTitle(props);
+    } else {
+        cover.RemoveSpineTitle();
+    }
+    Refresh();
 }
 
 void ViewCover::OnStart() {

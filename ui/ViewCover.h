@@ -22,11 +22,21 @@ public:
     bool OnCommand(int id) override;
     QString TabText(bool left) const override;
 
+    // An item of the cover to select when the next cover view is made (-1 none); the check
+    // before ordering jumps to the cover through it.
+    static void SetPendingSelection(int item);
+
+    // The spine title in the text dialog.
+    void OnScroop();
+
 protected:
     void OnCreate() override;
     void LayoutControls(int cx, int cy) override;
     Size SurfaceSize() const override;
     QFont TabFont(int tabHeight) const override;
+    int BackgroundPosition() const override { return 0; }
+    int PreviewSurface() const override;
+    void OnDoubleClickElsewhere(const QPoint& point) override;
 
 private:
     void OnStart();

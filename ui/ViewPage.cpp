@@ -1,16 +1,36 @@
 // The page view: spreads in the canvas, page-number tabs and turning by tab.
 #include "ui/ViewPage.h"
 
+#include "app/AppFolders.h"
+#include "app/AppSettings.h"
+#include "app/FileUtil.h"
 #include "model/Book.h"
+#include "render/PageRenderer.h"
+#include "upload/DialUpLibrary.h"
+#include "upload/SubmitOrder.h"
 #include "ui/CanvasWnd.h"
+#include "ui/DlgCommon.h"
+#include "ui/DlgDialUpEntry.h"
+#include "ui/DlgInsertSpread.h"
+#include "ui/DlgSaveBook.h"
 #include "ui/FrameMessages.h"
 #include "ui/ImageButton.h"
 #include "ui/MessageBox.h"
+#include "ui/PageTurnAnimator.h"
+#include "ui/ProgressDialog.h"
 #include "ui/ResourceCursor.h"
 #include "ui/ScreenContext.h"
+#include "ui/ViewCover.h"
+#include "ui/ViewHooks.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <iterator>
+#include <thread>
 
 namespace fl::ui {
 
@@ -98,21 +118,20 @@ QFont ViewPage::TabFont(int tabHeight) const {
 }
 
 bool ViewPage::OnCommand(int id) {
+    if (Canvas() && Canvas()->InMouseOperation()) return true;
     switch (id) {
         case kCmdEditCover: PostToFrame(UM_PREV_SCREEN); return true;
-        case kCmdRead:
-        case kCmdClear:
-        case kCmdRotate:
-        case kCmdTrim:
-        case kCmdUndo:
-        case kCmdInputText:
-        case kCmdSelectBk:
-        case kCmdSave:
-        case kCmdSendData:
-        case kCmdSelectAll:
-            // The page editing commands are not part of this view yet.
+        case kCmdSave: OnSave(); return true;
+        case kCmdSendData: OnSendData(); return true;
+        case kCmdInsertSpread: OnInsertSpread(); return true;
+        case kCmdDeleteSpread: OnDeleteSpread(); return true;
+        case kCmdPreviousSpread:
+            if (!Pages().IsFirst()) Turn(true);
             return true;
-        default: return ViewBase::OnCommand(id);
+        case kCmdNextSpread:
+            if (!Pages().IsLast()) Turn(false);
+            return true;
+        default: return ViewCanvasBase::OnCommand(id);
     }
 }
 
@@ -120,20 +139,255 @@ void ViewPage::OnFrameLButtonDown(Qt::KeyboardModifiers, const QPoint& point) {
     CCanvasWnd* canvas = Canvas();
     if (!canvas || canvas->InMouseOperation()) return;
     if (!Pages().IsFirst() && LeftTab().contains(point)) {
-        canvas->SetTurnDirection(CCanvasWnd::kTurnBackward);
-        Pages().GoPrevious();
-        canvas->Redraw(CCanvasWnd::kRerender);
-        RepaintTabs();
+        Turn(true);
         setCursor(ResourceCursor(res::kCursorPreviousSpread));
     }
     // Tested again on the spread the first step may have turned to.
     if (!Pages().IsLast() && RightTab().contains(point)) {
-        canvas->SetTurnDirection(CCanvasWnd::kTurnForward);
-        Pages().GoNext();
-        canvas->Redraw(CCanvasWnd::kRerender);
-        RepaintTabs();
+        Turn(false);
         setCursor(ResourceCursor(res::kCursorNextSpread));
     }
+}
+
+void ViewPage::Turn(bool backward) {
+    CCanvasWnd* canvas = Canvas();
+    if (!canvas) return;
+    canvas->SetTurnDirection(backward ? CCanvasWnd::kTurnBackward : CCanvasWnd::kTurnForward);
+    canvas->TurnAnimated(backward, [this, backward] {
+        if (backward) Pages().GoPrevious();
+        else Pages().GoNext();
+    });
+}
+
+bool ViewPage::CanTurn(bool backward) const { return backward ? !Pages().IsFirst() : !Pages().IsLast(); }
+
+void ViewPage::GoToSpread(bool forward) {
+    if (forward) Pages().GoNext();
+    else Pages().GoPrevious();
+}
+
+void ViewPage::OnTurned() {
+    RepaintTabs();
+    UpdateButtons();
+}
+
+int ViewPage::AnimationFrames() const {
+    return Context().settings ? Context().settings->GetInt(kSetAnimationCount, PageTurnAnimator::kDefaultFrameCount)
+                              : PageTurnAnimator::kDefaultFrameCount;
+}
+
+int ViewPage::BackgroundPosition() const {
+    if (Pages().IsFirst()) return 1;
+    if (Pages().IsLast()) return 3;
+    return 2;
+}
+
+int ViewPage::PreviewSurface() const { return Pages().CurrentIndex(); }
+
+bool ViewPage::SpreadCommandsEnabled() const {
+    const int spread = Pages().CurrentIndex();
+    return Pages().LeftPageNumber(spread) != 0 && Pages().RightPageNumber(spread) != 0;
+}
+
+void ViewPage::OnSave() {
+    CDlgSaveBook dialog(Context(), this);
+    RunDialog(dialog);
+    UpdateButtons();
+}
+
+void ViewPage::OnInsertSpread() {
+    if (!SpreadCommandsEnabled()) return;
+    CBook& book = *Context().book;
+    const bool atMaximum = book.FormatIndex() % 3 == 2;
+    if (atMaximum &&
+        CMessageBox::Show(this, res::kStrInsertAtMaximum, MsgButtons::YesNo, MsgIcon::Question) != kMsgYes) {
+        return;
+    }
+    CDlgInsertSpread dialog(!atMaximum, this);
+    if (RunDialog(dialog) != QDialog::Accepted) return;
+    const int choice = dialog.Choice();
+    if (choice == CDlgInsertSpread::kNothing) return;
+    if (choice == CDlgInsertSpread::kAddPages && !atMaximum) {
+        const int spread = Pages().CurrentIndex();
+        book.ChangeFormat(book.FormatIndex() + 1);
+        Pages().GoTo(spread);
+    }
+    Pages().InsertSpread();
+    book.ClearUndo();
+    AfterSpreadsChanged();
+}
+
+void ViewPage::OnDeleteSpread() {
+    if (!SpreadCommandsEnabled()) return;
+    if (CMessageBox::Show(this, res::kStrConfirmDeleteSpread, MsgButtons::YesNo, MsgIcon::Question) != kMsgYes) {
+        return;
+    }
+    Pages().DeleteCurrentSpread();
+    Context().book->ClearUndo();
+    AfterSpreadsChanged();
+}
+
+void ViewPage::JumpTo(int spread, int item) {
+    CBook& book = *Context().book;
+    if (spread < 0) {
+        ViewCover::SetPendingSelection(item);
+        PostToFrame(UM_PREV_SCREEN);
+        return;
+    }
+    if (!Pages().GoTo(spread)) return;
+    Pages().ClearAllSelections();
+    if (CanvasPage* page = Pages().CurrentPage()) {
+        if (PageItem* target = page->ItemAt(item)) target->SetSelected(true);
+    }
+    (void)book;
+    AfterSpreadsChanged();
+}
+
+namespace {
+
+// The renderer's progress on its worker thread, read by the window's loop.
+class WorkerProgress : public Progress {
+public:
+    void SetRange(int low, int high) override {
+        low_ = low;
+        high_ = high;
+        position_ = low;
+    }
+    void SetStep(int step) override { step_ = step; }
+    void StepIt() override { position_ += step_; }
+    bool CancelRequested() override { return cancel_.exchange(false); }
+
+    void Cancel() { cancel_ = true; }
+    void CopyTo(CProgressDialog& window) const {
+        if (window.Position() == position_) return;
+        window.SetRange(low_, high_);
+        window.SetPosition(position_);
+    }
+
+private:
+    std::atomic<int> low_{0}, high_{100}, step_{10}, position_{0};
+    std::atomic<bool> cancel_{false};
+};
+
+// Holds back the frame's close while the order is made (the work reads the book).
+class CloseBlocker : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Close) return false;
+        event->ignore();
+        return true;
+    }
+};
+
+OrderBook OrderBookOf(const CBook& book) {
+    const CBookFormat& f = book.Format();
+    return {f.Index(), f.PageCount(), f.CoverResolution(), f.CoverSheet().Width(), f.CoverSheet().Height()};
+}
+
+void DeleteAll(const std::vector<std::string>& files) {
+    for (const std::string& file : files) std::remove(file.c_str());
+}
+
+}  // namespace
+
+void ViewPage::OnSendData() {
+    CBook& book = *Context().book;
+    // 1. Something to order.
+    if (!book.HasAnyPhoto()) {
+        CMessageBox::Show(this, res::kStrNoPhotoToOrder, MsgButtons::Ok, MsgIcon::None);
+        return;
+    }
+    // The check before ordering: stop, go to a finding, or go on.
+    const PreflightChoice choice =
+        TheViewHooks().preflight ? TheViewHooks().preflight(this, book) : RunPreflight(this, book);
+    if (choice.kind == PreflightChoice::kCancel) return;
+    if (choice.kind == PreflightChoice::kJump) {
+        JumpTo(choice.spread, choice.item);
+        return;
+    }
+    // 2. Saving first when the user wants to; the order goes on whatever the dialog did.
+    if (CMessageBox::Show(this, res::kStrSaveBeforeOrder, MsgButtons::YesNo, MsgIcon::Question) == kMsgYes) {
+        OnSave();
+    }
+    // 3. Where to send.
+    OrderSettings settings;
+    std::string temp;
+    {
+        WaitCursor wait;
+        CAppSettings* s = Context().settings;
+        if (s) {
+            settings.useProxy = s->GetInt(kSetUseProxy, 0) != 0;
+            settings.proxyAddress = s->GetString(kSetProxyAddress, "");
+            settings.proxyPort = s->GetInt(kSetProxyPort, 80);
+            settings.server = s->GetString(kSetServerAddress, "");
+            settings.siteId = s->GetString(kSetServerSiteNo, "");
+            settings.hostName = s->GetString(kSetServerHostName, "");
+        }
+    }
+    if (settings.server.empty() || settings.siteId.empty() || settings.hostName.empty()) {
+        CMessageBox::Show(this, res::kStrServerSettingsMissing, MsgButtons::Ok, MsgIcon::None);
+        return;
+    }
+    if (!Context().folders || !Context().folders->TempPath(temp)) {
+        CMessageBox::Show(this, res::kStrRenderingStopped, MsgButtons::Ok, MsgIcon::Information);
+        return;
+    }
+
+    CloseBlocker blocker;
+    window()->installEventFilter(&blocker);
+    // 4. The pages, rendered on a worker while the progress window stays live.
+    std::vector<std::string> files;
+    RenderResult rendered = RenderResult::kCancelled;
+    {
+        CProgressDialog progress(this, res::kStrCaptionRendering);
+        WorkerProgress worker;
+        std::atomic<bool> done{false};
+        std::thread thread([&] {
+            PageRenderer renderer(book);
+            rendered = renderer.RenderUploadFiles(temp, files, &worker);
+            done = true;
+        });
+        if (TheViewHooks().whileRendering) TheViewHooks().whileRendering(progress);
+        while (!done) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (progress.CancelPending()) worker.Cancel();
+            worker.CopyTo(progress);
+            if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        thread.join();
+        worker.CopyTo(progress);
+    }
+    // 5. Nothing is sent from a run that failed or was cancelled.
+    if (rendered != RenderResult::kDone) {
+        DeleteAll(files);
+        window()->removeEventFilter(&blocker);
+        CMessageBox::Show(this, res::kStrRenderingStopped, MsgButtons::Ok, MsgIcon::Information);
+        return;
+    }
+    // 6. The upload, with its own progress window and the dial-up questions.
+    CWindowDialUpQuestions questions(this);
+    UploadContext upload;
+    upload.createProgress = [this]() -> std::unique_ptr<Progress> {
+        return std::make_unique<CProgressDialog>(this, res::kStrCaptionUploading);
+    };
+    upload.pump = &CProgressDialog::Pump;
+    upload.questions = &questions;
+    DialUpLibrary::Instance().SetPump(&CProgressDialog::Pump);
+    if (Context().shellOpen) upload.openAddress = Context().shellOpen;
+    if (TheViewHooks().adjustUpload) TheViewHooks().adjustUpload(upload);
+    OrderOutcome outcome;
+    {
+        WaitCursor wait;
+        setEnabled(false);
+        outcome = SubmitOrder(files, settings, OrderBookOf(book), upload);
+        setEnabled(true);
+    }
+    DeleteAll(files);
+    window()->removeEventFilter(&blocker);
+    if (const uint32_t message = outcome.MessageId()) {
+        CMessageBox::Show(this, message, MsgButtons::Ok, MsgIcon::Exclamation);
+    }
+    UpdateButtons();
 }
 
 void ViewPage::OnFrameMouseMove(Qt::KeyboardModifiers, const QPoint& point) { SetTabCursor(point); }

@@ -17,6 +17,9 @@ public:
     static constexpr int kCmdSave = 2014;
     static constexpr int kCmdEditCover = 2015;
     static constexpr int kCmdSendData = 2017;
+    // Keyboard: the previous and the next spread.
+    static constexpr int kCmdPreviousSpread = 2039;
+    static constexpr int kCmdNextSpread = 2040;
 
     explicit ViewPage(ScreenContext& context);
     ~ViewPage() override;
@@ -32,13 +35,35 @@ public:
     // The page numbers of the current spread, or the text of a side without a page.
     QString TabText(bool left) const override;
 
+    // CanvasHost: the page-turn corners.
+    bool CanTurn(bool backward) const override;
+    void GoToSpread(bool forward) override;
+    void OnTurned() override;
+    int AnimationFrames() const override;
+
+    // 1 on the first spread, 3 on the last, 2 between.
+    int BackgroundPosition() const override;
+    // Insert and delete spread only where both pages exist.
+    bool SpreadCommandsEnabled() const override;
+
+    // The send sequence; the steps are told in OnSendData.
+    void OnSendData();
+    // Turns one spread with the animation (tabs, corners and arrow keys).
+    void Turn(bool backward);
+
 protected:
     void OnCreate() override;
     void LayoutControls(int cx, int cy) override;
     Size SurfaceSize() const override;
     QFont TabFont(int tabHeight) const override;
+    int PreviewSurface() const override;
 
 private:
+    void OnSave();
+    void OnInsertSpread();
+    void OnDeleteSpread();
+    // Goes to a finding of the check before ordering.
+    void JumpTo(int spread, int item);
     CPageSet& Pages() const;
     // The page-turn cursor over an active tab.
     void SetTabCursor(const QPoint& point);

@@ -63,14 +63,7 @@ void ViewStart::OnCreate() {
         still_->show();
     }
 
-    logoLeft_ = new ImageStatic(this, QStringLiteral("LogoL"));
-    SetControlIdOf(logoLeft_, kIdLogoLeft);
-    logoLeft_->SetBitmap(res::kBmpLogoLeft);
-    logoLeft_->show();
-    logoRight_ = new ImageStatic(this, QStringLiteral("LogoR"));
-    SetControlIdOf(logoRight_, kIdLogoRight);
-    logoRight_->SetBitmap(res::kBmpLogoRight);
-    logoRight_->show();
+    CreateLogos(logoLeft_, logoRight_);
 }
 
 QString ViewStart::MoviePath(const QString& name) const {

@@ -20,8 +20,6 @@ public:
     static constexpr int kCmdNew = 2004;
     static constexpr int kCmdLoad = 2005;
     static constexpr int kIdMovie = 2006;
-    static constexpr int kIdLogoLeft = 2055;
-    static constexpr int kIdLogoRight = 2056;
 
     // The movie files: the long intro first, the short one after it.
     static constexpr const char* kLongIntro = "Intro.gif";

@@ -1,6 +1,7 @@
 // Helper programs run with posix_spawn.
 #include "upload/ChildProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -83,7 +84,9 @@ pid_t Spawn(const std::vector<std::string>& argv, int outFd, int closeFd, bool n
 }  // namespace
 
 ChildProcess::Result ChildProcess::Run(const std::vector<std::string>& argv, std::chrono::milliseconds timeout,
-                                       size_t maxOutput) {
+                                       size_t maxOutput, const std::function<bool()>& pump) {
+    // With a pump the waits are cut into short slices and the pump runs between them.
+    const int slice = pump ? 20 : -1;
     Result result;
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) return result;
@@ -104,9 +107,13 @@ ChildProcess::Result ChildProcess::Run(const std::vector<std::string>& argv, std
             break;
         }
         pollfd p{pipeFds[0], POLLIN, 0};
-        const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+        const int wait = slice > 0 ? std::min<int>(slice, static_cast<int>(left.count())) : static_cast<int>(left.count());
+        const int ready = ::poll(&p, 1, wait);
         if (ready < 0 && errno == EINTR) continue;
-        if (ready == 0) continue;  // the deadline check above ends the wait
+        if (ready == 0) {
+            if (pump) pump();
+            continue;  // the deadline check above ends the wait
+        }
         if (ready < 0) break;
         const ssize_t got = ::read(pipeFds[0], buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
@@ -130,8 +137,12 @@ ChildProcess::Result ChildProcess::Run(const std::vector<std::string>& argv, std
             result.status = kAbnormalEnd;
             return result;
         }
-        if (std::chrono::steady_clock::now() >= deadline) stopReason = kTimedOut;
-        else std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (std::chrono::steady_clock::now() >= deadline) {
+            stopReason = kTimedOut;
+        } else {
+            if (pump) pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
     ::kill(pid, SIGKILL);
     WaitForExit(pid);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -25,8 +26,10 @@ public:
         std::string output;  // standard output; standard error is dropped
     };
 
-    // argv[0] is looked up on PATH unless it holds a "/".
-    static Result Run(const std::vector<std::string>& argv, std::chrono::milliseconds timeout, size_t maxOutput);
+    // argv[0] is looked up on PATH unless it holds a "/". A pump, when given, is called every
+    // few milliseconds while the program runs (a window stays live meanwhile).
+    static Result Run(const std::vector<std::string>& argv, std::chrono::milliseconds timeout, size_t maxOutput,
+                      const std::function<bool()>& pump = {});
 
     // Starts the program in its own session with no input or output and returns at once; the
     // finished program is reaped in the background. True when it was started.

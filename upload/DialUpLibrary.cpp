@@ -47,14 +47,14 @@ DialUpLibrary* DialUpLibrary::Library() {
 int DialUpLibrary::Availability() {
     if (availability_ != kNotTried) return availability_;
     const ChildProcess::Result result =
-        ChildProcess::Run({nmcli_, "-t", "-f", "RUNNING", "general"}, kCommandTimeout, kMaxCommandOutput);
+        ChildProcess::Run({nmcli_, "-t", "-f", "RUNNING", "general"}, kCommandTimeout, kMaxCommandOutput, pump_);
     availability_ = result.status == 0 && TrimLineEnd(result.output) == "running" ? kAvailable : kUnavailable;
     return availability_;
 }
 
 int DialUpLibrary::EnumEntries(std::vector<std::string>& names) {
     const ChildProcess::Result result =
-        ChildProcess::Run({nmcli_, "-t", "-f", "NAME,TYPE", "connection", "show"}, kCommandTimeout, kMaxCommandOutput);
+        ChildProcess::Run({nmcli_, "-t", "-f", "NAME,TYPE", "connection", "show"}, kCommandTimeout, kMaxCommandOutput, pump_);
     if (result.status != 0) return result.status;
     std::string_view rest = result.output;
     while (!rest.empty()) {

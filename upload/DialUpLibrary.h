@@ -33,6 +33,10 @@ public:
 
     explicit DialUpLibrary(std::string nmcli = "nmcli");
 
+    // The pump nmcli's runs call while they wait, so that a window calling this library stays
+    // live (each run may take up to kCommandTimeout); none by default.
+    void SetPump(PumpFunction pump) { pump_ = std::move(pump); }
+
     // The process's instance, created on first use.
     static DialUpLibrary& Instance();
     // The process's instance when it is available, otherwise null.
@@ -57,6 +61,7 @@ public:
 
 private:
     std::string nmcli_;
+    PumpFunction pump_;
     int availability_ = kNotTried;
 };
 

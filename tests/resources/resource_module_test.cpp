@@ -351,14 +351,18 @@ TEST_F(ResourceModuleTest, ContextMenuOffersEachCommandOnce) {
     }
     std::multiset<uint32_t> expected;
     for (uint32_t id = 40000; id <= 40008; ++id) expected.insert(id);
+    // Undo (2011) and redo (2016) lead the menu.
+    expected.insert(2011);
+    expected.insert(2016);
     EXPECT_EQ(commands, expected);
 }
 
 TEST_F(ResourceModuleTest, AcceleratorsMapDistinctKeysToScreenCommands) {
     auto table = M().LoadAccelerators(129);
     ASSERT_TRUE(table);
-    const std::set<uint16_t> screenCommands = {2002, 2004, 2005, 2007, 2008, 2009, 2010,
-                                               2011, 2012, 2013, 2014, 2015, 2017, 2032};
+    // 2016 redo; 2039 and 2040 the previous and next spread.
+    const std::set<uint16_t> screenCommands = {2002, 2004, 2005, 2007, 2008, 2009, 2010, 2011,
+                                               2012, 2013, 2014, 2015, 2016, 2017, 2032, 2039, 2040};
     std::set<std::pair<uint16_t, uint16_t>> keys;
     bool selectAll = false;
     for (const auto& e : *table) {
