@@ -17,6 +17,8 @@
 #include "ui/DlgPageCount.h"
 #include "ui/DlgRotate.h"
 #include "ui/DlgTrim.h"
+#include "ui/ExportPdf.h"
+#include "ui/FillFromFolder.h"
 #include "ui/GridInterval.h"
 #include "ui/ImageBrowser.h"
 #include "ui/ImageButton.h"
@@ -220,6 +222,22 @@ bool ViewCanvasBase::OnCommand(int id) {
     if (canvas_ && canvas_->InMouseOperation()) return true;
     switch (id) {
         case kCmdRead: OnRead(); return true;
+        case kCmdExportPdf:
+            if (Context().book) {
+                const QString name = QString::fromStdString(Context().book->FileName()).section(QLatin1Char('.'), 0, 0);
+                ExportBookAsPdf(this, *Context().book, name);
+            }
+            return true;
+        case kCmdFillFromFolder: {
+            std::string program;
+            if (!Context().book || !Context().settings || !Context().folders || !Context().folders->ProgramFolder(program))
+                return true;
+            if (FillBookFromBrowser(this, *Context().settings, *Context().book, program)) {
+                Refresh();
+                UpdateButtons();
+            }
+            return true;
+        }
         case kCmdClear: OnClear(); return true;
         case kCmdRotate: OnRotate(); return true;
         case kCmdTrim: OnTrim(); return true;
@@ -435,6 +453,12 @@ QMenu* ViewCanvasBase::BuildContextMenu() {
     std::optional<platform::Menu> resource = module ? module->LoadMenu(res::kMenuContext) : std::nullopt;
     if (resource && !resource->items.empty() && resource->items.front().type == platform::MenuItem::Type::Popup) {
         AddMenuItems(menu, resource->items.front().items);
+    }
+    menu->addSeparator();
+    for (const auto& [command, label] : {std::pair{kCmdFillFromFolder, res::kStrCommandFillFromFolder},
+                                         std::pair{kCmdExportPdf, res::kStrCommandExportPdf}}) {
+        QAction* action = menu->addAction(ResourceText(label));
+        action->setData(command);
     }
     const CBook* book = Context().book;
     const bool selection = editor_.HasSelection();

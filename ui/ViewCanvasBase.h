@@ -44,6 +44,9 @@ public:
     static constexpr int kCmdSelectBk = 2013;
     static constexpr int kCmdSelectAll = 2032;
     static constexpr int kCmdRedo = 2016;
+    // Beyond the resource menu: the book as a PDF, and the book filled from a folder.
+    static constexpr int kCmdExportPdf = 40100;
+    static constexpr int kCmdFillFromFolder = 40101;
     // Context menu 130.
     static constexpr int kCmdOptions = 40000;
     static constexpr int kCmdPageCount = 40001;
