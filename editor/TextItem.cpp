@@ -67,8 +67,10 @@ void TextItem::Draw(PixelBuffer& target, double scale, bool fullPage) {
     if (!MakeLayout(layout, fullPage)) return;
     if (NeedsFit(layout.Measure())) FitToText(fullPage);
     const Rect& box = PlacementRect();
-    // A box beyond any bitmap's size (only a file can make one) is not drawn on the screen.
-    if (WidthOf(box) > INT32_MAX || HeightOf(box) > INT32_MAX) return;
+    // A box beyond any bitmap's size, or turned inside out past the int range (only a file
+    // can make either), is not drawn on the screen.
+    const auto outside = [](int64_t extent) { return extent > INT32_MAX || extent < INT32_MIN; };
+    if (outside(WidthOf(box)) || outside(HeightOf(box))) return;
     const Rect at = ScaleRect(box, scale);
     DrawTextBlended(target, layout, {box.Width(), box.Height()}, scale, props_.colour, at.left, at.top);
 }
