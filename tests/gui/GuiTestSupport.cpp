@@ -6,6 +6,7 @@
 #include "platform/resource_module.h"
 #include "ui/FrameMessages.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -95,5 +96,20 @@ bool WritePhoto(const std::string& path, int w, int h, int variant) {
 }
 
 std::string Cp932(const char* utf8) { return platform::Utf8ToCp932Lossy(utf8); }
+
+std::unique_ptr<ui::CMainFrame> MakeFrame(ui::ScreenContext& context) {
+    auto frame = std::make_unique<ui::CMainFrame>(context);
+    ui::CMainFrame::Options options;
+    options.singleInstance = false;
+    options.splash = false;
+    if (!frame->Create(options)) return nullptr;
+    frame->show();
+    return frame;
+}
+
+void Post(ui::CMainFrame& frame, int message) {
+    ui::PostFrameMessage(&frame, message);
+    QCoreApplication::processEvents();
+}
 
 }  // namespace fl::test::gui

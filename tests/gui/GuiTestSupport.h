@@ -10,11 +10,13 @@
 #include "model/Book.h"
 #include "tests/support/test_support.h"
 #include "ui/MessageBox.h"
+#include "ui/MainFrame.h"
 #include "ui/ScreenContext.h"
 
 #include <QObject>
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,12 @@ protected:
 private:
     std::vector<int> messages_;
 };
+
+// The main frame on the test's book, without the single-instance rule and the splash, shown;
+// null when it could not be made.
+std::unique_ptr<ui::CMainFrame> MakeFrame(ui::ScreenContext& context);
+// Posts a frame message and lets it be handled.
+void Post(ui::CMainFrame& frame, int message);
 
 // Writes a JPEG photo of w x h: a small landscape, one of four looks.
 bool WritePhoto(const std::string& path, int w, int h, int variant);

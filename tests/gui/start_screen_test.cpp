@@ -23,18 +23,9 @@
 using namespace fl;
 using namespace fl::ui;
 using fl::test::gui::Fixture;
+using fl::test::gui::MakeFrame;
 
 namespace {
-
-std::unique_ptr<CMainFrame> MakeFrame(ScreenContext& context) {
-    auto frame = std::make_unique<CMainFrame>(context);
-    CMainFrame::Options options;
-    options.singleInstance = false;
-    options.splash = false;
-    if (!frame->Create(options)) return nullptr;
-    frame->show();
-    return frame;
-}
 
 ViewStart* Start(CMainFrame& frame) { return qobject_cast<ViewStart*>(frame.Screens().Current()); }
 

@@ -46,24 +46,11 @@
 using namespace fl;
 using namespace fl::ui;
 using fl::test::gui::Fixture;
+using fl::test::gui::MakeFrame;
+using fl::test::gui::Post;
 using fl::test::gui::MessageLog;
 
 namespace {
-
-std::unique_ptr<CMainFrame> MakeFrame(ScreenContext& context) {
-    auto frame = std::make_unique<CMainFrame>(context);
-    CMainFrame::Options options;
-    options.singleInstance = false;
-    options.splash = false;
-    if (!frame->Create(options)) return nullptr;
-    frame->show();
-    return frame;
-}
-
-void Post(CMainFrame& frame, int message) {
-    PostFrameMessage(&frame, message);
-    QCoreApplication::processEvents();
-}
 
 // The hooks for one test; reset when it ends.
 struct Hooks {
